@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite.
+#   scripts/test.sh            release build + all tests, then the threaded tests under TSan
+#   scripts/test.sh --asan     also an ASan+UBSan build running every test
+#   scripts/test.sh --quick    release build + tests only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+asan=0
+tsan=1
+for arg in "$@"; do
+  case "$arg" in
+    --asan) asan=1 ;;
+    --quick) tsan=0 ;;
+    *) echo "unknown option: $arg" >&2; exit 2 ;;
+  esac
+done
+
+scripts/install-deps.sh
+jobs=$(nproc)
+
+build() {  # build <dir> <cmake args...>
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DLUMO_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+build build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+if [ "$tsan" = 1 ]; then
+  # Threaded code (press thread, miss timer, audio callback) is checked under ThreadSanitizer.
+  build build-tsan -DLUMO_SANITIZE=thread -DLUMO_BUILD_BENCH=OFF
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    build-tsan/tests/lumo_tests --gtest_filter='*Threaded*'
+fi
+
+if [ "$asan" = 1 ]; then
+  build build-asan -DLUMO_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug -DLUMO_BUILD_BENCH=OFF
+  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
+echo "All tests passed."

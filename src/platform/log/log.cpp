@@ -1,8 +1,8 @@
 #include "platform/log/log.h"
 
-#include <nlohmann/json.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -37,9 +37,12 @@ std::atomic<double> gFrameTime{0};
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
-        case Level::Info: return spdlog::level::info;
-        case Level::Warning: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warning:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -48,9 +51,12 @@ spdlog::level::level_enum ToSpd(Level level) {
 
 std::string_view LevelName(Level level) {
     switch (level) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }
@@ -65,9 +71,8 @@ void Write(Level level, std::string message) {
     record.level = level;
     record.frame = gFrame.load(std::memory_order_relaxed);
     record.frameTime = gFrameTime.load(std::memory_order_relaxed);
-    record.wallTime = std::chrono::duration<double>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+    record.wallTime =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     record.message = std::move(message);
 
     Sinks& sinks = GetSinks();
@@ -85,8 +90,7 @@ void Write(Level level, std::string message) {
                                {"frame", record.frame},
                                {"frameTime", record.frameTime},
                                {"wallTime", record.wallTime}};
-        sinks.json << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                   << '\n';
+        sinks.json << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         sinks.json.flush();
     }
     for (auto it = sinks.captures.begin(); it != sinks.captures.end();) {
@@ -110,9 +114,11 @@ bool OpenJsonFile(const std::string& path) {
     {
         Sinks& sinks = GetSinks();
         std::lock_guard lock(sinks.mutex);
-        if (sinks.json.is_open()) sinks.json.close();
+        if (sinks.json.is_open())
+            sinks.json.close();
         sinks.json.open(path, std::ios::out | std::ios::trunc);
-        if (sinks.json.is_open()) return true;
+        if (sinks.json.is_open())
+            return true;
     }
     Error("Cannot open log file: {0}", path);
     return false;
@@ -121,7 +127,8 @@ bool OpenJsonFile(const std::string& path) {
 void CloseJsonFile() {
     Sinks& sinks = GetSinks();
     std::lock_guard lock(sinks.mutex);
-    if (sinks.json.is_open()) sinks.json.close();
+    if (sinks.json.is_open())
+        sinks.json.close();
 }
 
 Capture::Capture() : state_(std::make_shared<detail::CaptureState>()) {
@@ -148,11 +155,14 @@ std::vector<std::string> Capture::Messages() const {
     std::lock_guard lock(state_->mutex);
     std::vector<std::string> out;
     out.reserve(state_->records.size());
-    for (const Record& r : state_->records) out.push_back(r.message);
+    for (const Record& r : state_->records)
+        out.push_back(r.message);
     return out;
 }
 
-bool Capture::Contains(std::string_view message) const { return Count(message) > 0; }
+bool Capture::Contains(std::string_view message) const {
+    return Count(message) > 0;
+}
 
 bool Capture::Contains(Level level, std::string_view message) const {
     std::lock_guard lock(state_->mutex);
@@ -162,8 +172,9 @@ bool Capture::Contains(Level level, std::string_view message) const {
 
 size_t Capture::Count(std::string_view message) const {
     std::lock_guard lock(state_->mutex);
-    return static_cast<size_t>(std::count_if(state_->records.begin(), state_->records.end(),
-                                             [&](const Record& r) { return r.message == message; }));
+    return static_cast<size_t>(
+        std::count_if(state_->records.begin(), state_->records.end(),
+                      [&](const Record& r) { return r.message == message; }));
 }
 
 void Capture::Clear() {

@@ -24,9 +24,9 @@ std::string_view LevelName(Level level);
 struct Record {
     Level level = Level::Info;
     std::string message;
-    int64_t frame = 0;       // frame number when written (0 before the first frame)
-    double frameTime = 0;    // frame clock in seconds
-    double wallTime = 0;     // seconds since the Unix epoch
+    int64_t frame = 0;     // frame number when written (0 before the first frame)
+    double frameTime = 0;  // frame clock in seconds
+    double wallTime = 0;   // seconds since the Unix epoch
 };
 
 // Writes a finished message to every sink.

@@ -10,6 +10,9 @@
 //       co_await handle;                // a routine started earlier
 //       co_await loadOperation;         // std::shared_ptr<AsyncOperation>
 //   }
+//
+// Write routines as member or free functions. A lambda coroutine keeps only a reference to its
+// closure, so the closure must outlive the routine: never call a temporary lambda.
 
 #include "platform/routine/async_operation.h"
 

@@ -193,11 +193,12 @@ TEST_F(Routines, RoutineThatDeactivatesItsOwnObjectEndsSafely) {
 
 TEST(StepRoutineThreaded, ResumedOnceOnAnotherThreadThenOnTheMainThread) {
     std::thread::id firstPhase, secondPhase;
-    auto routine = [&]() -> StepRoutine {
+    auto body = [&]() -> StepRoutine {
         firstPhase = std::this_thread::get_id();
         co_await NextFrame{};
         secondPhase = std::this_thread::get_id();
-    }();
+    };
+    StepRoutine routine = body();
     bool more = false;
     std::thread press([&] { more = routine.Resume(); });
     press.join();

@@ -1,0 +1,231 @@
+#include "platform/input/input_script.h"
+
+#include "platform/log/log.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace lumo {
+
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::optional<double> Number(std::string_view text) {
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool Fail(std::string* error, int line, const std::string& what) {
+    if (error)
+        *error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+// Parses "<down|up|tap> <Key>" into one or two events.
+bool ParseAction(const std::vector<std::string_view>& w, size_t at, ScriptEvent base,
+                 std::vector<ScriptEvent>& out, std::string* error) {
+    if (w.size() != at + 2)
+        return Fail(error, base.line, "expected <down|up|tap> <Key>");
+    auto key = ParseKeyName(w[at + 1]);
+    if (!key)
+        return Fail(error, base.line, "unknown key '" + std::string(w[at + 1]) + "'");
+    base.key = *key;
+    std::string_view action = w[at];
+    if (action == "down" || action == "up") {
+        base.down = action == "down";
+        out.push_back(base);
+        return true;
+    }
+    if (action == "tap") {
+        base.down = true;
+        out.push_back(base);
+        base.down = false;
+        if (base.timing == ScriptEvent::Timing::Seconds) {
+            base.at += InputScript::kTapSeconds;
+        } else {
+            base.offset += InputScript::kTapSeconds;
+        }
+        out.push_back(base);
+        return true;
+    }
+    return Fail(error, base.line, "unknown action '" + std::string(action) + "'");
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error) {
+    InputScript script;
+    script.blocks.emplace_back();
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        auto w = Words(line);
+        if (w.empty())
+            continue;
+        ScriptEvent base;
+        base.line = lineNumber;
+        if (w[0] == "scene") {
+            if (w.size() != 2) {
+                Fail(error, lineNumber, "expected scene <SceneName>");
+                return std::nullopt;
+            }
+            script.blocks.push_back(ScriptBlock{std::string(w[1]), {}});
+            continue;
+        }
+        if (w[0] == "at") {
+            auto seconds = w.size() > 1 ? Number(w[1]) : std::nullopt;
+            if (!seconds || *seconds < 0) {
+                Fail(error, lineNumber, "expected at <seconds> with seconds >= 0");
+                return std::nullopt;
+            }
+            base.at = *seconds;
+            if (!ParseAction(w, 2, base, script.blocks.back().events, error))
+                return std::nullopt;
+            continue;
+        }
+        if (w[0] == "beat") {
+            auto beat = w.size() > 1 ? Number(w[1]) : std::nullopt;
+            if (!beat) {
+                Fail(error, lineNumber, "expected beat <b> [<+-seconds>] <down|up|tap> <Key>");
+                return std::nullopt;
+            }
+            base.timing = ScriptEvent::Timing::Beat;
+            base.at = *beat;
+            size_t next = 2;
+            if (w.size() > 2 && (w[2][0] == '+' || w[2][0] == '-')) {
+                auto offset = Number(w[2]);
+                if (!offset) {
+                    Fail(error, lineNumber, "bad offset '" + std::string(w[2]) + "'");
+                    return std::nullopt;
+                }
+                base.offset = *offset;
+                next = 3;
+            }
+            if (!ParseAction(w, next, base, script.blocks.back().events, error)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        Fail(error, lineNumber, "unknown command '" + std::string(w[0]) + "'");
+        return std::nullopt;
+    }
+    if (script.blocks.front().events.empty())
+        script.blocks.erase(script.blocks.begin());
+    return script;
+}
+
+InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
+
+void InputScriptPlayer::Arm(const ActiveScene& scene) {
+    if (armed_ || Finished())
+        return;
+    const ScriptBlock& block = script_.blocks[block_];
+    if (block.scene.empty()) {
+        blockStart_ = 0;
+        armedLoadTime_ = -1;
+    } else if (scene.name == block.scene && scene.loadTime >= 0 &&
+               scene.loadTime != armedLoadTime_) {
+        blockStart_ = scene.loadTime;
+        armedLoadTime_ = scene.loadTime;
+    } else {
+        return;
+    }
+    armed_ = true;
+    delivered_.assign(block.events.size(), false);
+    left_ = block.events.size();
+}
+
+std::optional<double> InputScriptPlayer::EventTime(const ScriptEvent& e) const {
+    if (e.timing == ScriptEvent::Timing::Seconds)
+        return blockStart_ + e.at;
+    if (!beatClock_)
+        return std::nullopt;
+    return beatClock_->FrameTimeOfBeat(e.at, e.offset);
+}
+
+std::optional<double> InputScriptPlayer::NextEventTime(const ActiveScene& scene) {
+    Arm(scene);
+    if (!armed_ || Finished())
+        return std::nullopt;
+    const ScriptBlock& block = script_.blocks[block_];
+    std::optional<double> best;
+    for (size_t i = 0; i < block.events.size(); ++i) {
+        if (delivered_[i])
+            continue;
+        auto t = EventTime(block.events[i]);
+        if (t && (!best || *t < *best))
+            best = t;
+    }
+    return best;
+}
+
+void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState& input) {
+    Arm(scene);
+    while (armed_ && !Finished()) {
+        const ScriptBlock& block = script_.blocks[block_];
+        if (!block.scene.empty() && scene.loadTime != armedLoadTime_) {
+            log::Warning("Input script: scene {0} ended with {1} scripted events left", block.scene,
+                         left_);
+            left_ = 0;
+        }
+        // Everything due, in time order; a small tolerance absorbs rounding between the frame
+        // clock and the music clock.
+        std::vector<std::pair<double, size_t>> due;
+        for (size_t i = 0; i < block.events.size() && left_ > 0; ++i) {
+            if (delivered_[i])
+                continue;
+            auto t = EventTime(block.events[i]);
+            if (t && *t <= now + 1e-9)
+                due.emplace_back(*t, i);
+        }
+        std::stable_sort(due.begin(), due.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [t, i] : due) {
+            const ScriptEvent& e = block.events[i];
+            if (e.down) {
+                input.Press(e.key);
+            } else {
+                input.Release(e.key);
+            }
+            delivered_[i] = true;
+            --left_;
+        }
+        if (left_ > 0)
+            return;
+        ++block_;
+        armed_ = false;
+        Arm(scene);
+    }
+}
+
+}  // namespace lumo

@@ -1,0 +1,88 @@
+#pragma once
+// Scripted input: presses at exact times, delivered through the same path as a real device.
+//
+//   # comment
+//   scene <SceneName>                       the events below wait until that scene is active
+//   at <seconds> <down|up|tap> <Key>        seconds since that scene's first frame
+//   beat <b> [<+-seconds>] <down|up|tap> <Key>
+//                                           when the scene's playing music reaches beat b
+//
+// A tap is a down, then an up 0.05 s later. Lines before any `scene` line count from the
+// start of the run. Each `scene` block waits for a fresh activation of its scene.
+
+#include "platform/input/input_state.h"
+#include "platform/input/key_code.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumo {
+
+struct ScriptEvent {
+    enum class Timing : int32_t { Seconds = 0, Beat = 1 };
+    Timing timing = Timing::Seconds;
+    double at = 0;      // seconds since the block's scene started, or a beat
+    double offset = 0;  // seconds added to a beat
+    bool down = true;
+    KeyCode key = KeyCode::None;
+    int line = 0;
+};
+
+struct ScriptBlock {
+    std::string scene;  // empty: from the start of the run
+    std::vector<ScriptEvent> events;
+};
+
+struct InputScript {
+    static constexpr double kTapSeconds = 0.05;
+    std::vector<ScriptBlock> blocks;
+
+    // Nullopt with "line N: ..." in error for a malformed script.
+    static std::optional<InputScript> Parse(std::string_view text, std::string* error);
+};
+
+// Maps a beat of the active scene's music to the frame-clock time at which the music reaches
+// it; nullopt while no music plays. Set by the scene's music clock.
+class BeatClockSource {
+public:
+    virtual ~BeatClockSource() = default;
+    virtual std::optional<double> FrameTimeOfBeat(double beat, double offsetSeconds) const = 0;
+};
+
+class InputScriptPlayer {
+public:
+    explicit InputScriptPlayer(InputScript script);
+
+    struct ActiveScene {
+        std::string name;
+        double loadTime = -1;  // frame time of its first frame; identifies the instance
+    };
+
+    void SetBeatClock(const BeatClockSource* source) { beatClock_ = source; }
+    const BeatClockSource* BeatClock() const { return beatClock_; }
+
+    // Frame time of the next event, if it can be known now (so virtual time can step onto it).
+    std::optional<double> NextEventTime(const ActiveScene& scene);
+    // Applies every event due at `now` to the input state, in time order.
+    void Deliver(const ActiveScene& scene, double now, InputState& input);
+    bool Finished() const { return block_ >= script_.blocks.size(); }
+
+private:
+    std::optional<double> EventTime(const ScriptEvent& e) const;
+    void Arm(const ActiveScene& scene);
+
+    InputScript script_;
+    const BeatClockSource* beatClock_ = nullptr;
+    size_t block_ = 0;
+    std::vector<bool> delivered_;  // per event of the current block
+    size_t left_ = 0;
+    bool armed_ = false;
+    double blockStart_ = 0;
+    double armedLoadTime_ = -2;
+};
+
+}  // namespace lumo

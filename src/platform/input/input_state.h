@@ -1,0 +1,48 @@
+#pragma once
+// What the player's devices did: keys and buttons down/up this frame, held, and axes.
+// Real devices and scripted input both arrive through Press/Release/SetAxis. Main thread.
+
+#include "platform/input/key_code.h"
+#include "platform/math/math.h"
+
+#include <array>
+#include <bitset>
+#include <string_view>
+
+namespace lumo {
+
+class InputState {
+public:
+    static constexpr int kAxisCount = 8;  // "JoyAxis1".."JoyAxis7" (index 0 unused)
+
+    // Clears the per-frame sets; held keys stay held.
+    void BeginFrame();
+
+    void Press(KeyCode key);
+    void Release(KeyCode key);
+    void ReleaseAll();  // focus lost: nothing stays held
+
+    bool GetKeyDown(KeyCode key) const { return down_.test(Index(key)); }
+    bool GetKeyUp(KeyCode key) const { return up_.test(Index(key)); }
+    bool GetKey(KeyCode key) const { return held_.test(Index(key)); }
+    // Any key or button went down this frame.
+    bool AnyKeyDown() const { return down_.any(); }
+
+    // Raw axis value by name ("JoyAxis1"..), -1..1; unknown names read 0.
+    float GetAxisRaw(std::string_view name) const;
+    void SetAxis(int axis, float value);
+    float Axis(int axis) const;
+
+    // Pointer position in window pixels, origin top left.
+    Vec2 MousePosition() const { return mouse_; }
+    void SetMousePosition(Vec2 p) { mouse_ = p; }
+
+private:
+    static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+    static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+    std::bitset<kKeys> down_, up_, held_;
+    std::array<float, kAxisCount> axes_{};
+    Vec2 mouse_;
+};
+
+}  // namespace lumo

@@ -1,0 +1,75 @@
+#pragma once
+// The screen the game draws on: resolution, full screen, vertical sync and frame pacing.
+// Headless runs have a fixed off-screen picture and store the pacing settings only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace lumo {
+
+class Renderer;
+struct FrameTime;
+
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;  // Hz; 0 unknown
+    bool operator==(const Resolution&) const = default;
+};
+
+class Screen {
+public:
+    Screen(bool headless, int width, int height, FrameTime* time);
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    // Opens the window (not headless) and the renderer. False with a message on failure.
+    bool Open(std::string* error);
+
+    // Drawable size in pixels.
+    int Width() const;
+    int Height() const;
+    // The display's current mode (the window's display).
+    Resolution CurrentResolution() const;
+    Resolution NativeResolution() const;
+    std::vector<Resolution> Resolutions() const;  // largest first, unique sizes
+    bool FullScreen() const { return fullScreen_; }
+    void SetResolution(int width, int height, bool fullScreen);
+
+    int VSyncCount() const { return vSyncCount_; }
+    void SetVSyncCount(int count);
+    // Frames per second cap when vertical sync is off; -1 = unlimited.
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // 1: the CPU waits for each frame to reach the screen (least latency); 0 or 2+: the
+    // driver may queue frames.
+    int MaxQueuedFrames() const { return maxQueuedFrames_; }
+    void SetMaxQueuedFrames(int frames) { maxQueuedFrames_ = frames; }
+    double MaximumDeltaTime() const;
+    void SetMaximumDeltaTime(double seconds);
+
+    Renderer* GetRenderer() const { return renderer_.get(); }
+    SDL_Window* Window() const { return window_; }
+    bool Headless() const { return headless_; }
+
+    // After the frame is drawn: present, and honour queued frames.
+    void Present();
+
+private:
+    bool headless_;
+    int width_;
+    int height_;
+    bool fullScreen_ = false;
+    int vSyncCount_ = 1;
+    int targetFrameRate_ = -1;
+    int maxQueuedFrames_ = 2;
+    FrameTime* time_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace lumo

@@ -1,79 +1,28 @@
-// Reads a score line by line into tracks and patterns, then expands patterns, repeats and
-// chords into the flat, beat-ordered note list the renderer plays.
+// Reads a score line by line into its settings, tracks and patterns.
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <optional>
 #include <set>
 #include <sstream>
-#include <variant>
 
 #include "gm_names.h"
-#include "score.h"
+#include "score_syntax.h"
 
 namespace lumo::score {
 namespace {
 
-constexpr int kMaxErrors = 25;
-constexpr size_t kMaxNotes = 1'000'000;
 constexpr int kMaxRepeats = 10'000;
-constexpr double kMaxSeconds = 30.0 * 60.0;
 
 struct Token {
     std::string text;
     bool quoted = false;
 };
 
-// One pitch as written: a key (number or note name), a GM drum name, or a frequency, with an
-// optional sweep target for synthesised voices.
-struct Pitch {
-    bool drumName = false;
-    int key = -1;     // -1: a frequency
-    double hz = 0.0;  // when key is -1
-    bool sweep = false;
-    int endKey = -1;
-    double endHz = 0.0;
-    std::string text;
-};
-
-struct NoteStatement {
-    std::vector<double> beats;
-    std::vector<Pitch> pitches;
-    std::optional<double> duration;
-    int velocity = 100;
-    int line = 0;
-};
-
-struct PlayStatement {
-    std::string pattern;
-    double at = 0.0;
-    int count = 1;
-    std::optional<double> every;
-    int transpose = 0;
-    int line = 0;
-};
-
-using Statement = std::variant<NoteStatement, PlayStatement>;
-
-struct Pattern {
-    std::optional<double> length;
-    std::vector<Statement> body;
-    int line = 0;
-    bool played = false;
-};
-
-struct ParsedTrack {
-    Track track;
-    std::vector<Statement> body;
-};
-
 struct Block {
     enum class Kind : int32_t { Track = 0, Pattern = 1 };
     Kind kind = Kind::Track;
-    int index = -1;  // into tracks, or -1 for a block whose header was wrong (its body is dropped)
+    int index = -1;  // the track, or -1 for a block whose header was wrong (its body is dropped)
     std::string pattern;
     int line = 0;
 };
@@ -134,24 +83,14 @@ bool ValidName(std::string_view name) {
     });
 }
 
-std::string FormatNumber(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-double KeyToHz(double key) {
-    return 440.0 * std::pow(2.0, (key - 69.0) / 12.0);
-}
-
-class Parser {
+class Reader {
 public:
-    explicit Parser(std::string_view fileName) : file_(fileName) {}
+    explicit Reader(Diagnostics* diagnostics) : diagnostics_(diagnostics) {}
 
-    ParseResult Run(std::string_view text) {
+    ScoreSyntax Run(std::string_view text) {
         int lineNumber = 0;
         size_t pos = 0;
-        while (pos <= text.size() && errors_.size() < kMaxErrors) {
+        while (pos <= text.size() && !diagnostics_->Full()) {
             size_t end = text.find('\n', pos);
             if (end == std::string_view::npos) {
                 end = text.size();
@@ -164,42 +103,14 @@ public:
             ParseLine(line, lineNumber);
             pos = end + 1;
         }
-        if (block_ && errors_.size() < kMaxErrors) {
+        if (block_) {
             Error(block_->line, "'{' is never closed with '}'");
         }
-        if (errors_.empty()) {
-            Expand();
-        }
-        ParseResult result;
-        result.ok = errors_.empty();
-        result.errors = std::move(errors_);
-        result.warnings = std::move(warnings_);
-        if (result.ok) {
-            result.score = std::move(score_);
-        }
-        return result;
+        return std::move(syntax_);
     }
 
 private:
-    // ----- reporting -----
-
-    void Error(int line, std::string message) {
-        Diagnostic d{file_, line, std::move(message)};
-        for (const Diagnostic& e : errors_) {
-            if (e.line == d.line && e.message == d.message) {
-                return;  // a pattern played many times reports its fault once
-            }
-        }
-        if (errors_.size() < kMaxErrors) {
-            errors_.push_back(std::move(d));
-        }
-    }
-
-    void Warning(int line, std::string message) {
-        warnings_.push_back(Diagnostic{file_, line, std::move(message)});
-    }
-
-    // ----- lines -----
+    void Error(int line, std::string message) { diagnostics_->Error(line, std::move(message)); }
 
     // Words separated by blanks; "double quotes" keep blanks; '#' starting a word starts a
     // comment (so F#3 stays a note).
@@ -262,19 +173,19 @@ private:
             return;
         }
         if (word == "tempo") {
-            ParseSetting(tokens, lineNumber, &score_.tempo, 1.0, 1000.0, "bpm");
+            ParseSetting(tokens, lineNumber, &syntax_.score.tempo, 1.0, 1000.0, "bpm");
         } else if (word == "length") {
-            ParseSetting(tokens, lineNumber, &score_.length, 1.0 / 64.0, 100000.0, "beats");
+            ParseSetting(tokens, lineNumber, &syntax_.score.length, 1.0 / 64.0, 100000.0, "beats");
         } else if (word == "tail") {
-            ParseSetting(tokens, lineNumber, &score_.tail, 0.0, 60.0, "seconds");
+            ParseSetting(tokens, lineNumber, &syntax_.score.tail, 0.0, 60.0, "seconds");
         } else if (word == "normalize") {
-            if (ParseSetting(tokens, lineNumber, &score_.peakDb, -60.0, 0.0, "dBFS")) {
+            if (ParseSetting(tokens, lineNumber, &syntax_.score.peakDb, -60.0, 0.0, "dBFS")) {
                 sawNormalize_ = lineNumber;
             }
         } else if (word == "gain") {
-            if (ParseSetting(tokens, lineNumber, &score_.gainDb, -60.0, 24.0, "dB")) {
+            if (ParseSetting(tokens, lineNumber, &syntax_.score.gainDb, -60.0, 24.0, "dB")) {
                 sawGain_ = lineNumber;
-                score_.normalize = false;
+                syntax_.score.normalize = false;
             }
         } else if (word == "trim") {
             ParseTrim(tokens, lineNumber);
@@ -327,7 +238,7 @@ private:
             Error(line, "'trim' is set twice");
             return;
         }
-        score_.trimStart = true;
+        syntax_.score.trimStart = true;
         if (tokens.size() == 3) {
             auto db = ParseNumber(tokens[2].text);
             if (!db || *db >= 0.0 || *db < -120.0) {
@@ -335,7 +246,7 @@ private:
                                 tokens[2].text + "'");
                 return;
             }
-            score_.trimDb = *db;
+            syntax_.score.trimDb = *db;
         }
     }
 
@@ -372,15 +283,14 @@ private:
             block_.reset();
             return;
         }
-        ParsedTrack parsed;
-        Track& track = parsed.track;
+        Track track;
         track.line = line;
         bool synth = tokens[0].text == "synth";
         if (!ParseName(tokens, 1, line, synth ? "synth" : "track", &track.name)) {
             return;
         }
-        if (std::any_of(tracks_.begin(), tracks_.end(),
-                        [&](const ParsedTrack& t) { return t.track.name == track.name; })) {
+        if (std::any_of(syntax_.score.tracks.begin(), syntax_.score.tracks.end(),
+                        [&](const Track& t) { return t.name == track.name; })) {
             Error(line, "a track named '" + track.name + "' already exists");
             return;
         }
@@ -456,8 +366,9 @@ private:
                 return;
             }
         }
-        block_->index = static_cast<int>(tracks_.size());
-        tracks_.push_back(std::move(parsed));
+        block_->index = static_cast<int>(syntax_.score.tracks.size());
+        syntax_.score.tracks.push_back(std::move(track));
+        syntax_.trackBodies.emplace_back();
     }
 
     bool ParseTrackOption(Track* track, const std::string& key, const std::string& text, int line) {
@@ -539,7 +450,7 @@ private:
         if (!ParseName(tokens, 1, line, "pattern", &name)) {
             return;
         }
-        if (patterns_.count(name) != 0) {
+        if (syntax_.patterns.count(name) != 0) {
             Error(line, "a pattern named '" + name + "' already exists");
             return;
         }
@@ -557,7 +468,7 @@ private:
             Error(line, "expected 'pattern <name> {' or 'pattern <name> length <beats> {'");
             return;
         }
-        patterns_[name] = std::move(pattern);
+        syntax_.patterns[name] = std::move(pattern);
         block_->pattern = name;
         block_->index = 0;
     }
@@ -567,9 +478,9 @@ private:
             return nullptr;
         }
         if (block_->kind == Block::Kind::Pattern) {
-            return &patterns_[block_->pattern].body;
+            return &syntax_.patterns[block_->pattern].body;
         }
-        return &tracks_[static_cast<size_t>(block_->index)].body;
+        return &syntax_.trackBodies[static_cast<size_t>(block_->index)];
     }
 
     // ----- statements -----
@@ -792,247 +703,26 @@ private:
         }
     }
 
-    // ----- expansion -----
-
-    struct Context {
-        int track = 0;
-        double offset = 0.0;
-        int transpose = 0;
-        int playLine = 0;  // the outermost 'play' line, for messages about pattern notes
-    };
-
-    std::string Where(const Context& context) const {
-        return context.playLine > 0 ? " (played from line " + std::to_string(context.playLine) + ")"
-                                    : "";
-    }
-
-    void Expand() {
-        for (size_t t = 0; t < tracks_.size(); ++t) {
-            score_.tracks.push_back(tracks_[t].track);
-        }
-        double endBeat = score_.length;
-        if (score_.FrameCount() > static_cast<int64_t>(kMaxSeconds * kSampleRate)) {
-            Error(0, "the score is longer than 30 minutes");
-            return;
-        }
-        for (size_t t = 0; t < tracks_.size() && errors_.empty(); ++t) {
-            Context context;
-            context.track = static_cast<int>(t);
-            std::vector<std::string> stack;
-            ExpandBody(tracks_[t].body, context, &stack);
-        }
-        for (const auto& [name, pattern] : patterns_) {
-            if (!pattern.played) {
-                Warning(pattern.line, "pattern '" + name + "' is never played");
-            }
-        }
-        if (!errors_.empty()) {
-            return;
-        }
-        std::stable_sort(score_.notes.begin(), score_.notes.end(),
-                         [](const NoteEvent& a, const NoteEvent& b) { return a.beat < b.beat; });
-        std::set<int> lateLines;
-        for (const NoteEvent& note : score_.notes) {
-            if (note.beat >= endBeat && lateLines.insert(note.line).second) {
-                Warning(note.line, "a note at beat " + FormatNumber(note.beat) +
-                                       " starts after the end (beat " + FormatNumber(endBeat) +
-                                       ") and is not heard");
-            }
-        }
-        if (score_.notes.empty()) {
-            Warning(0, "the score has no notes; it renders as silence");
-        }
-    }
-
-    void ExpandBody(const std::vector<Statement>& body, const Context& context,
-                    std::vector<std::string>* stack) {
-        for (const Statement& statement : body) {
-            if (!errors_.empty()) {
-                return;
-            }
-            if (const auto* note = std::get_if<NoteStatement>(&statement)) {
-                ExpandNote(*note, context);
-            } else {
-                ExpandPlay(std::get<PlayStatement>(statement), context, stack);
-            }
-        }
-    }
-
-    void ExpandPlay(const PlayStatement& play, const Context& context,
-                    std::vector<std::string>* stack) {
-        auto found = patterns_.find(play.pattern);
-        if (found == patterns_.end()) {
-            Error(play.line, "no pattern named '" + play.pattern + "'");
-            return;
-        }
-        if (std::find(stack->begin(), stack->end(), play.pattern) != stack->end()) {
-            Error(play.line, "pattern '" + play.pattern + "' plays itself");
-            return;
-        }
-        Pattern& pattern = found->second;
-        pattern.played = true;
-        std::optional<double> every = play.every ? play.every : pattern.length;
-        if (play.count > 1 && !every) {
-            Error(play.line, "repeating '" + play.pattern +
-                                 "' needs 'every <beats>' (or give the pattern a length)");
-            return;
-        }
-        if (play.transpose != 0 &&
-            score_.tracks[static_cast<size_t>(context.track)].kind == TrackKind::Drums) {
-            Error(play.line,
-                  "'transpose' would change the drums played; drum tracks cannot "
-                  "transpose");
-            return;
-        }
-        stack->push_back(play.pattern);
-        for (int i = 0; i < play.count && errors_.empty(); ++i) {
-            Context inner = context;
-            inner.offset = context.offset + play.at + (every ? *every * i : 0.0);
-            inner.transpose = context.transpose + play.transpose;
-            if (inner.playLine == 0) {
-                inner.playLine = play.line;
-            }
-            ExpandBody(pattern.body, inner, stack);
-        }
-        stack->pop_back();
-    }
-
-    void ExpandNote(const NoteStatement& note, const Context& context) {
-        const Track& track = score_.tracks[static_cast<size_t>(context.track)];
-        std::string where = Where(context);
-        if (!note.duration && track.kind != TrackKind::Drums) {
-            Error(note.line, "a note in '" + track.name +
-                                 "' needs a duration in beats (only drum hits may leave it out)" +
-                                 where);
-            return;
-        }
-        // A drum hit lets its sample ring; one beat is long enough for the kit's samples.
-        double duration = note.duration.value_or(1.0);
-        std::vector<NoteEvent> events;
-        for (const Pitch& pitch : note.pitches) {
-            NoteEvent event;
-            event.track = context.track;
-            event.duration = duration;
-            event.velocity = note.velocity;
-            event.line = note.line;
-            if (!ResolvePitch(pitch, track, context, note.line, &event)) {
-                return;
-            }
-            events.push_back(event);
-        }
-        for (double beat : note.beats) {
-            for (NoteEvent event : events) {
-                event.beat = context.offset + beat;
-                if (score_.notes.size() >= kMaxNotes) {
-                    Error(note.line,
-                          "the score expands to more than " + std::to_string(kMaxNotes) + " notes");
-                    return;
-                }
-                score_.notes.push_back(event);
-            }
-        }
-    }
-
-    bool ResolvePitch(const Pitch& pitch, const Track& track, const Context& context, int line,
-                      NoteEvent* event) {
-        std::string where = Where(context);
-        if (track.kind == TrackKind::Synth) {
-            if (pitch.drumName) {
-                Error(line, "'" + pitch.text + "' is a drum; synth voice '" + track.name +
-                                "' plays notes and frequencies" + where);
-                return false;
-            }
-            double factor = std::pow(2.0, context.transpose / 12.0);
-            event->startHz = pitch.key >= 0 ? KeyToHz(pitch.key) * factor : pitch.hz * factor;
-            event->endHz = event->startHz;
-            if (pitch.sweep) {
-                event->endHz =
-                    pitch.endKey >= 0 ? KeyToHz(pitch.endKey) * factor : pitch.endHz * factor;
-            }
-            if (event->startHz > 24000.0 || event->endHz > 24000.0) {
-                Error(line, "'" + pitch.text + "' transposed goes above 24000hz" + where);
-                return false;
-            }
-            return true;
-        }
-        if (pitch.key < 0) {
-            Error(line, "frequencies like '" + pitch.text + "' need a synth voice; '" + track.name +
-                            "' plays General MIDI keys" + where);
-            return false;
-        }
-        if (pitch.sweep) {
-            Error(line, "sweeps like '" + pitch.text + "' need a synth voice" + where);
-            return false;
-        }
-        if (track.kind == TrackKind::Instrument && pitch.drumName) {
-            Error(line, "'" + pitch.text + "' is a drum, but '" + track.name +
-                            "' is an instrument track (use a 'drums' track)" + where);
-            return false;
-        }
-        int key = pitch.key + context.transpose;
-        if (key < 0 || key > 127) {
-            Error(line, "'" + pitch.text + "' transposed leaves MIDI keys 0..127" + where);
-            return false;
-        }
-        event->key = key;
-        return true;
-    }
-
     static inline const std::string kEmpty;
 
-    std::string file_;
-    Score score_;
-    std::vector<Diagnostic> errors_;
-    std::vector<Diagnostic> warnings_;
+    Diagnostics* diagnostics_;
+    ScoreSyntax syntax_;
     std::set<std::string> seen_;
     int sawNormalize_ = 0;
     int sawGain_ = 0;
     std::optional<Block> block_;
-    std::vector<ParsedTrack> tracks_;
-    std::map<std::string, Pattern> patterns_;
 };
 
 }  // namespace
 
-std::string Diagnostic::Format(std::string_view severity) const {
-    std::string out = file;
-    if (line > 0) {
-        out += ":" + std::to_string(line);
-    }
-    out += ": ";
-    out += severity;
-    out += ": ";
-    out += message;
-    return out;
+std::string FormatNumber(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
-int64_t Score::BeatToFrame(double beat) const {
-    return std::llround(beat * 60.0 / tempo * kSampleRate);
-}
-
-int64_t Score::FrameCount() const {
-    return BeatToFrame(length) + std::llround(tail * kSampleRate);
-}
-
-ParseResult ParseScore(std::string_view text, std::string_view fileName) {
-    return Parser(fileName).Run(text);
-}
-
-ParseResult ParseScoreFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ParseResult result;
-        result.errors.push_back(Diagnostic{path, 0, "cannot open the score"});
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        ParseResult result;
-        result.errors.push_back(Diagnostic{path, 0, "cannot read the score"});
-        return result;
-    }
-    return ParseScore(text.str(), path);
+ScoreSyntax ReadScoreSyntax(std::string_view text, Diagnostics* diagnostics) {
+    return Reader(diagnostics).Run(text);
 }
 
 }  // namespace lumo::score

@@ -44,7 +44,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, in
     cli.add_option("--seconds", o.seconds,
                    "Quit after S seconds of (virtual) time, as a normal quit would");
     cli.add_option("--screenshot-at", shots,
-                   "SECONDS:FILE.png - write what the player sees at that time (repeatable)");
+                   "SECONDS:FILE.png - write what the player sees at that time (repeatable)")
+        ->allow_extra_args(false);
     cli.add_option("--data-dir", o.dataDir, "Keep saves, preferences and cache under DIR");
     cli.add_option("--log-json", o.logJson, "Also write the log as JSON lines to FILE");
     cli.add_option("--input-script", o.inputScript, "Play scripted input from FILE");

@@ -1,0 +1,440 @@
+// Audio side of the mixer: applies commands at exact frames and renders the voices.
+// Runs on the audio thread: no allocation, no logging, slot locks held only to copy values.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/audio/mixer_core.h"
+
+namespace lumo::audio::detail {
+
+namespace {
+
+constexpr double kFadeSeconds = 0.003;      // stop, scheduled end, restart
+constexpr double kGainRampSeconds = 0.002;  // volume, pan and master changes
+constexpr double kSeamSeconds = 0.002;      // loop seam step removal
+
+struct Params {
+    int rate = 48000;
+    float fadeStep = 0;  // envelope change per frame
+    int gainRampFrames = 1;
+    int seamFrames = 1;
+    float invSeamFrames = 1;
+    float master = 1;
+};
+
+int64_t FrameAt(double seconds, int rate) {
+    const double frame = std::clamp(seconds * rate, -1e15, 1e15);
+    return static_cast<int64_t>(std::llround(frame));
+}
+
+// Mono clips: constant power (each side 0.7071 at the centre). Stereo clips: balance, the centre
+// leaves both channels as they are and the far side falls along a quarter sine.
+void PanLaw(int channels, float pan, float gains[2]) {
+    const double p = pan;
+    if (channels == 1) {
+        gains[0] = static_cast<float>(std::sin((1.0 - p) * std::numbers::pi / 4));
+        gains[1] = static_cast<float>(std::sin((1.0 + p) * std::numbers::pi / 4));
+    } else {
+        gains[0] = p <= 0 ? 1.0f : static_cast<float>(std::sin((1.0 - p) * std::numbers::pi / 2));
+        gains[1] = p >= 0 ? 1.0f : static_cast<float>(std::sin((1.0 + p) * std::numbers::pi / 2));
+    }
+}
+
+void Targets(const Voice& v, const Playback& pb, const Params& prm, float out[2]) {
+    PanLaw(pb.data->channels, v.pan, out);
+    const float gain = v.volume * prm.master;
+    out[0] *= gain;
+    out[1] *= gain;
+}
+
+void SetTargets(Playback& pb, const float target[2], const Params& prm) {
+    if (pb.gainTarget[0] == target[0] && pb.gainTarget[1] == target[1])
+        return;
+    for (int c = 0; c < 2; ++c) {
+        pb.gainTarget[c] = target[c];
+        pb.gainStep[c] = (target[c] - pb.gain[c]) / static_cast<float>(prm.gainRampFrames);
+    }
+    pb.gainLeft = prm.gainRampFrames;
+}
+
+float At(const ClipData& d, int64_t j, int c, bool loop) {
+    if (j >= 0 && j < d.frames)
+        return d.samples[j * d.channels + c];
+    if (!loop || d.frames == 0)
+        return 0.0f;
+    j %= d.frames;
+    if (j < 0)
+        j += d.frames;
+    return d.samples[j * d.channels + c];
+}
+
+// 4-point, 3rd-order Hermite; exact at whole positions.
+float Hermite(float xm1, float x0, float x1, float x2, float t) {
+    const float c1 = 0.5f * (x1 - xm1);
+    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+    return ((c3 * t + c2) * t + c1) * t + x0;
+}
+
+template <int Ch>
+void Interpolate(const ClipData& d, double pos, bool loop, float s[2]) {
+    const double floorPos = std::floor(pos);
+    const auto j = static_cast<int64_t>(floorPos);
+    const auto t = static_cast<float>(pos - floorPos);
+    if (j >= 1 && j + 2 < d.frames) {
+        const float* p = d.samples + (j - 1) * Ch;
+        for (int c = 0; c < Ch; ++c)
+            s[c] = Hermite(p[c], p[Ch + c], p[2 * Ch + c], p[3 * Ch + c], t);
+    } else {
+        for (int c = 0; c < Ch; ++c) {
+            s[c] = Hermite(At(d, j - 1, c, loop), At(d, j, c, loop), At(d, j + 1, c, loop),
+                           At(d, j + 2, c, loop), t);
+        }
+    }
+    if (Ch == 1)
+        s[1] = s[0];
+}
+
+void StartSeam(Playback& pb, const Params& prm) {
+    const ClipData& d = *pb.data;
+    if (d.frames < 2 * static_cast<int64_t>(prm.seamFrames))
+        return;
+    const float residual = static_cast<float>(pb.seamLeft) * prm.invSeamFrames;
+    for (int c = 0; c < 2; ++c) {
+        pb.seam[c] = pb.seam[c] * residual - d.seamStep[d.channels == 1 ? 0 : c];
+    }
+    pb.seamLeft = prm.seamFrames;
+}
+
+// Renders up to `count` frames; returns how many it rendered before the playback ended
+// (count if it still plays).
+template <int Ch>
+int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, const Params& prm) {
+    const ClipData& d = *pb.data;
+    const int64_t frames = d.frames;
+    if (count > 0)
+        pb.fresh = false;
+    int i = 0;
+    while (i < count) {
+        if (frames == 0) {
+            pb.active = false;
+            return i;
+        }
+        if (step == 1.0 && pb.envStep == 0 && pb.env == 1.0f && pb.gainLeft == 0 &&
+            pb.seamLeft == 0 && std::floor(pb.pos) == pb.pos) {
+            // Whole positions at normal speed: the samples as they are.
+            const auto j = static_cast<int64_t>(pb.pos);
+            const int n = static_cast<int>(std::min<int64_t>(count - i, frames - j));
+            const float* x = d.samples + j * Ch;
+            float* o = out + static_cast<ptrdiff_t>(i) * 2;
+            const float g0 = pb.gain[0];
+            const float g1 = pb.gain[1];
+            for (int k = 0; k < n; ++k) {
+                const float l = x[k * Ch];
+                const float r = x[k * Ch + Ch - 1];
+                o[2 * k] += l * g0;
+                o[2 * k + 1] += r * g1;
+            }
+            i += n;
+            pb.pos += n;
+        } else {
+            float s[2];
+            Interpolate<Ch>(d, pb.pos, loop, s);
+            if (pb.seamLeft > 0) {
+                const float k = static_cast<float>(pb.seamLeft) * prm.invSeamFrames;
+                s[0] += pb.seam[0] * k;
+                s[1] += pb.seam[1] * k;
+                --pb.seamLeft;
+            }
+            out[2 * i] += s[0] * pb.gain[0] * pb.env;
+            out[2 * i + 1] += s[1] * pb.gain[1] * pb.env;
+            ++i;
+            if (pb.gainLeft > 0) {
+                if (--pb.gainLeft == 0) {
+                    pb.gain[0] = pb.gainTarget[0];
+                    pb.gain[1] = pb.gainTarget[1];
+                } else {
+                    pb.gain[0] += pb.gainStep[0];
+                    pb.gain[1] += pb.gainStep[1];
+                }
+            }
+            if (pb.envStep != 0) {
+                pb.env += pb.envStep;
+                if (pb.envStep > 0 && pb.env >= 1.0f) {
+                    pb.env = 1.0f;
+                    pb.envStep = 0;
+                } else if (pb.envStep < 0 && pb.env <= 0.0f) {
+                    pb.active = false;
+                    return i;
+                }
+            }
+            pb.pos += step;
+        }
+        if (pb.pos >= static_cast<double>(frames)) {
+            if (!loop) {
+                pb.active = false;
+                return i;
+            }
+            pb.pos = std::fmod(pb.pos, static_cast<double>(frames));
+            StartSeam(pb, prm);
+        }
+    }
+    return count;
+}
+
+int Render(Playback& pb, float* out, int count, double step, bool loop, const Params& prm) {
+    if (pb.data->channels == 1)
+        return RenderPlayback<1>(pb, out, count, step, loop, prm);
+    return RenderPlayback<2>(pb, out, count, step, loop, prm);
+}
+
+double TimeOf(const Playback& pb) {
+    return pb.pos / pb.data->rate;
+}
+
+double Length(const Voice& v) {
+    return v.data ? static_cast<double>(v.data->frames) / v.data->rate : 0.0;
+}
+
+// The main playback fades out as a tail; one that has not sounded yet just ends.
+void ToTail(Voice& v, const Params& prm) {
+    Playback& m = v.main;
+    if (!m.active)
+        return;
+    m.active = false;
+    if (m.fresh)
+        return;
+    Playback* tail = &v.tails[0];
+    for (Playback& t : v.tails) {
+        if (!t.active) {
+            tail = &t;
+            break;
+        }
+        if (t.env < tail->env)
+            tail = &t;
+    }
+    *tail = m;
+    tail->active = true;
+    tail->envStep = -prm.fadeStep;
+}
+
+void StopMain(Voice& v, int64_t frame, const Params& prm) {
+    if (!v.main.active)
+        return;
+    v.stopFrame = frame;
+    v.stopTime = TimeOf(v.main);
+    v.stopSecondsPerFrame = v.pitch / prm.rate;
+    ToTail(v, prm);
+    v.cueSet = false;
+}
+
+void StartMain(Voice& v, double time, int64_t frame, const Params& prm) {
+    Playback& m = v.main;
+    m = Playback{};
+    v.startFrame = frame;
+    v.startTime = time;
+    v.stopSecondsPerFrame = v.pitch / prm.rate;
+    if (!v.data || v.data->frames == 0) {
+        v.stopFrame = frame;
+        v.stopTime = time;
+        return;
+    }
+    const auto frames = static_cast<double>(v.data->frames);
+    m.data = v.data;
+    m.pos = std::clamp(time * v.data->rate, 0.0, frames);
+    if (m.pos >= frames) {
+        if (!v.loop) {
+            v.stopFrame = frame;
+            v.stopTime = time;
+            return;
+        }
+        m.pos = 0;
+    }
+    m.active = true;
+    m.fresh = true;
+    Targets(v, m, prm, m.gainTarget);
+    m.gain[0] = m.gainTarget[0];
+    m.gain[1] = m.gainTarget[1];
+    if (m.pos > 0) {
+        // From inside the clip the first sample is not a zero crossing: ramp in.
+        m.env = 0;
+        m.envStep = prm.fadeStep;
+    }
+}
+
+void Apply(Voice& v, const Pending& p, bool dying, int64_t first, const Params& prm) {
+    const double length = Length(v);
+    if (p.dataChanged) {
+        StopMain(v, first, prm);
+        v.armedTime = std::min(v.armedTime, length);
+        v.cue = std::min(v.cue, length);
+    }
+    if (dying || p.stop) {
+        StopMain(v, first, prm);
+        v.armed = false;
+        v.hasEnd = false;
+        v.cueSet = false;
+    }
+    if (p.seek) {
+        const double t = std::clamp(p.seekTime, 0.0, length);
+        if (p.start == StartKind::Now) {
+            v.cue = t;
+            v.cueSet = true;
+        } else if (v.main.active) {
+            ToTail(v, prm);
+            StartMain(v, t, first, prm);
+            v.cue = t;
+            v.cueSet = true;
+        } else if (v.armed) {
+            v.armedTime = t;
+        } else {
+            v.cue = t;
+            v.cueSet = true;
+        }
+    }
+    if (p.start != StartKind::None) {
+        v.armed = true;
+        v.armedTime = v.cueSet ? v.cue : 0.0;
+        v.cueSet = false;
+        if (p.start == StartKind::Now) {
+            v.armedFrame = first;
+            v.armedAt = static_cast<double>(first) / prm.rate;
+        } else {
+            v.armedAt = p.startAt;
+            v.armedFrame = std::max(first, FrameAt(p.startAt, prm.rate));
+        }
+        v.hasEnd = false;
+    }
+    if (p.end == EndKind::Clear) {
+        v.hasEnd = false;
+    } else if (p.end == EndKind::Set) {
+        v.hasEnd = true;
+        v.endAt = p.endAt;
+        v.endFrame = std::max(first, FrameAt(p.endAt, prm.rate));
+    }
+}
+
+}  // namespace
+
+void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t first, float master) {
+    Voice& v = slot.voice;
+    Pending pending;
+    bool dying = false;
+    uint64_t applied = 0;
+    {
+        std::lock_guard lock(slot.mutex);
+        Control& c = slot.control;
+        if (v.generation != c.generation) {
+            v = Voice{};
+            v.generation = c.generation;
+        }
+        pending = c.pending;
+        c.pending = Pending{};
+        applied = c.seq;
+        dying = c.state == SlotState::Dying;
+        v.data = c.data.get();
+        v.volume = c.volume;
+        v.pan = c.pan;
+        v.pitch = c.pitch;
+        v.loop = c.loop;
+    }
+
+    Params prm;
+    prm.rate = core.rate.load(std::memory_order_relaxed);
+    prm.fadeStep = static_cast<float>(1.0 / std::max(1.0, std::round(kFadeSeconds * prm.rate)));
+    prm.gainRampFrames = std::max(1, static_cast<int>(std::lround(kGainRampSeconds * prm.rate)));
+    prm.seamFrames = std::max(1, static_cast<int>(std::lround(kSeamSeconds * prm.rate)));
+    prm.invSeamFrames = 1.0f / static_cast<float>(prm.seamFrames);
+    prm.master = master;
+
+    Apply(v, pending, dying, first, prm);
+
+    float target[2];
+    if (v.main.active) {
+        Targets(v, v.main, prm, target);
+        SetTargets(v.main, target, prm);
+    }
+    for (Playback& t : v.tails) {
+        if (!t.active)
+            continue;
+        Targets(v, t, prm, target);
+        SetTargets(t, target, prm);
+    }
+
+    const double step = v.pitch;
+    const int64_t end = first + frames;
+    int64_t cursor = first;
+    for (;;) {
+        int64_t next = end;
+        if (v.armed && v.armedFrame < next)
+            next = v.armedFrame;
+        if (v.hasEnd && v.endFrame < next)
+            next = v.endFrame;
+        next = std::max(next, cursor);
+        if (v.main.active && next > cursor) {
+            const int done = Render(v.main, out + (cursor - first) * 2,
+                                    static_cast<int>(next - cursor), step, v.loop, prm);
+            if (!v.main.active) {
+                v.stopFrame = cursor + done;
+                v.stopTime = Length(v);
+                v.stopSecondsPerFrame = v.pitch / prm.rate;
+                v.cueSet = false;
+            }
+        }
+        cursor = next;
+        if (cursor >= end)
+            break;
+        if (v.armed && v.armedFrame <= cursor) {
+            v.armed = false;
+            ToTail(v, prm);
+            StartMain(v, v.armedTime, cursor, prm);
+        }
+        if (v.hasEnd && v.endFrame <= cursor) {
+            v.hasEnd = false;
+            StopMain(v, cursor, prm);
+        }
+    }
+    bool anyTail = false;
+    for (Playback& t : v.tails) {
+        if (!t.active)
+            continue;
+        Render(t, out, frames, step, v.loop, prm);
+        anyTail = anyTail || t.active;
+    }
+
+    std::lock_guard lock(slot.mutex);
+    Control& c = slot.control;
+    Published& pub = c.pub;
+    pub.appliedSeq = applied;
+    pub.frame = end;
+    pub.playing = v.main.active;
+    pub.armed = v.armed;
+    if (v.main.active) {
+        pub.time = TimeOf(v.main);
+    } else if (v.armed) {
+        pub.time = v.armedTime;
+    } else {
+        pub.time = v.cueSet ? v.cue : 0.0;
+    }
+    pub.cueSet = v.cueSet;
+    pub.cue = v.cue;
+    pub.secondsPerFrame = v.pitch / prm.rate;
+    pub.length = Length(v);
+    pub.loop = v.loop;
+    pub.startFrame = v.startFrame;
+    pub.startTime = v.startTime;
+    pub.stopFrame = v.stopFrame;
+    pub.stopTime = v.stopTime;
+    pub.stopSecondsPerFrame = v.stopSecondsPerFrame;
+    pub.inUse[0] = v.main.active ? v.main.data : nullptr;
+    for (int t = 0; t < kTails; ++t)
+        pub.inUse[1 + t] = v.tails[t].active ? v.tails[t].data : nullptr;
+    if (dying && !v.main.active && !anyTail) {
+        c.state = SlotState::Released;
+        slot.active.store(false, std::memory_order_release);
+    }
+}
+
+}  // namespace lumo::audio::detail

@@ -29,6 +29,13 @@ App::App(AppOptions options)
     } else {
         timerClock_ = std::make_unique<RealTimerClock>();
     }
+    // Audio exists from the start: launch hooks open the engine on it.
+    if (options_.headless) {
+        audio_ = audio::AudioSystem::OpenCapture();
+        if (!options_.audioCapture.empty()) audio_->SetRecording(true);
+    } else {
+        audio_ = audio::AudioSystem::OpenDevice();
+    }
     pendingShots_ = options_.screenshots;
     std::sort(pendingShots_.begin(), pendingShots_.end(),
               [](const auto& a, const auto& b) { return a.at < b.at; });
@@ -279,6 +286,12 @@ void App::Shutdown() {
     routines_.StopEverything();
     devices_.reset();
     screen_.reset();
+    if (booted_ && !options_.audioCapture.empty()) {
+        if (audio_->WriteWav(options_.audioCapture)) {
+            log::Info("Audio capture written: {0}", options_.audioCapture);
+        }
+    }
+    audio_.reset();
     log::CloseJsonFile();
 }
 

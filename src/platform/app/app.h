@@ -8,6 +8,7 @@
 #include "platform/app/app_options.h"
 #include "platform/app/frame_time.h"
 #include "platform/app/screen.h"
+#include "platform/audio/audio.h"
 #include "platform/files/files.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -74,6 +75,9 @@ public:
     Screen& GetScreen() { return *screen_; }
     Renderer* GetRenderer() { return screen_ ? screen_->GetRenderer() : nullptr; }
     TimerClock& GetTimerClock();
+    // The game's audio output: the sound device, or in headless runs a capture output that
+    // renders exactly the frames of each frame.
+    audio::AudioSystem& Audio() { return *audio_; }
     InputScriptPlayer* Script() { return script_.get(); }
     bool HasFocus() const { return hasFocus_; }
     bool Headless() const { return options_.headless; }
@@ -103,6 +107,7 @@ private:
     SceneManager scenes_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<DeviceEvents> devices_;
+    std::unique_ptr<audio::AudioSystem> audio_;
     std::unique_ptr<TimerClock> timerClock_;
     VirtualTimerClock* virtualClock_ = nullptr;
     std::unique_ptr<InputScriptPlayer> script_;

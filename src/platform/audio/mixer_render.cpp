@@ -162,10 +162,10 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
             }
             if (pb.envStep != 0) {
                 pb.env += pb.envStep;
-                if (pb.envStep > 0 && pb.env >= 1.0f) {
+                if (pb.envStep > 0 && pb.env >= 1.0f - 0.5f * pb.envStep) {
                     pb.env = 1.0f;
                     pb.envStep = 0;
-                } else if (pb.envStep < 0 && pb.env <= 0.0f) {
+                } else if (pb.envStep < 0 && pb.env <= -0.5f * pb.envStep) {
                     pb.active = false;
                     return i;
                 }
@@ -198,13 +198,22 @@ double Length(const Voice& v) {
     return v.data ? static_cast<double>(v.data->frames) / v.data->rate : 0.0;
 }
 
-// The main playback fades out as a tail; one that has not sounded yet just ends.
-void ToTail(Voice& v, const Params& prm) {
+// One render of one slot: where its frames go.
+struct Block {
+    float* out = nullptr;
+    int64_t first = 0;
+    int frames = 0;
+    Params prm;
+};
+
+// The main playback fades out as a tail from `frame` on (that frame already attenuated); one
+// that has not sounded yet just ends. The tail's part of this block is rendered at once.
+void ToTail(Voice& v, const Block& b, int64_t frame) {
     Playback& m = v.main;
     if (!m.active)
         return;
     m.active = false;
-    if (m.fresh)
+    if (m.fresh || m.env <= b.prm.fadeStep)
         return;
     Playback* tail = &v.tails[0];
     for (Playback& t : v.tails) {
@@ -217,16 +226,20 @@ void ToTail(Voice& v, const Params& prm) {
     }
     *tail = m;
     tail->active = true;
-    tail->envStep = -prm.fadeStep;
+    tail->env = m.env - b.prm.fadeStep;
+    tail->envStep = -b.prm.fadeStep;
+    const auto offset = static_cast<int>(frame - b.first);
+    Render(*tail, b.out + static_cast<ptrdiff_t>(offset) * 2, b.frames - offset, v.pitch, v.loop,
+           b.prm);
 }
 
-void StopMain(Voice& v, int64_t frame, const Params& prm) {
+void StopMain(Voice& v, const Block& b, int64_t frame) {
     if (!v.main.active)
         return;
     v.stopFrame = frame;
     v.stopTime = TimeOf(v.main);
-    v.stopSecondsPerFrame = v.pitch / prm.rate;
-    ToTail(v, prm);
+    v.stopSecondsPerFrame = v.pitch / b.prm.rate;
+    ToTail(v, b, frame);
     v.cueSet = false;
 }
 
@@ -264,15 +277,16 @@ void StartMain(Voice& v, double time, int64_t frame, const Params& prm) {
     }
 }
 
-void Apply(Voice& v, const Pending& p, bool dying, int64_t first, const Params& prm) {
+void Apply(Voice& v, const Pending& p, bool dying, const Block& b) {
     const double length = Length(v);
+    const int64_t first = b.first;
     if (p.dataChanged) {
-        StopMain(v, first, prm);
+        StopMain(v, b, first);
         v.armedTime = std::min(v.armedTime, length);
         v.cue = std::min(v.cue, length);
     }
     if (dying || p.stop) {
-        StopMain(v, first, prm);
+        StopMain(v, b, first);
         v.armed = false;
         v.hasEnd = false;
         v.cueSet = false;
@@ -283,8 +297,8 @@ void Apply(Voice& v, const Pending& p, bool dying, int64_t first, const Params& 
             v.cue = t;
             v.cueSet = true;
         } else if (v.main.active) {
-            ToTail(v, prm);
-            StartMain(v, t, first, prm);
+            ToTail(v, b, first);
+            StartMain(v, t, first, b.prm);
             v.cue = t;
             v.cueSet = true;
         } else if (v.armed) {
@@ -300,10 +314,10 @@ void Apply(Voice& v, const Pending& p, bool dying, int64_t first, const Params& 
         v.cueSet = false;
         if (p.start == StartKind::Now) {
             v.armedFrame = first;
-            v.armedAt = static_cast<double>(first) / prm.rate;
+            v.armedAt = static_cast<double>(first) / b.prm.rate;
         } else {
             v.armedAt = p.startAt;
-            v.armedFrame = std::max(first, FrameAt(p.startAt, prm.rate));
+            v.armedFrame = std::max(first, FrameAt(p.startAt, b.prm.rate));
         }
         v.hasEnd = false;
     }
@@ -312,7 +326,7 @@ void Apply(Voice& v, const Pending& p, bool dying, int64_t first, const Params& 
     } else if (p.end == EndKind::Set) {
         v.hasEnd = true;
         v.endAt = p.endAt;
-        v.endFrame = std::max(first, FrameAt(p.endAt, prm.rate));
+        v.endFrame = std::max(first, FrameAt(p.endAt, b.prm.rate));
     }
 }
 
@@ -341,7 +355,11 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
         v.loop = c.loop;
     }
 
-    Params prm;
+    Block b;
+    b.out = out;
+    b.first = first;
+    b.frames = frames;
+    Params& prm = b.prm;
     prm.rate = core.rate.load(std::memory_order_relaxed);
     prm.fadeStep = static_cast<float>(1.0 / std::max(1.0, std::round(kFadeSeconds * prm.rate)));
     prm.gainRampFrames = std::max(1, static_cast<int>(std::lround(kGainRampSeconds * prm.rate)));
@@ -349,19 +367,21 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
     prm.invSeamFrames = 1.0f / static_cast<float>(prm.seamFrames);
     prm.master = master;
 
-    Apply(v, pending, dying, first, prm);
-
+    // Tails from earlier renders first: the ones made below render their part at once.
     float target[2];
-    if (v.main.active) {
-        Targets(v, v.main, prm, target);
-        SetTargets(v.main, target, prm);
-    }
     for (Playback& t : v.tails) {
         if (!t.active)
             continue;
         Targets(v, t, prm, target);
         SetTargets(t, target, prm);
+        Render(t, out, frames, v.pitch, v.loop, prm);
     }
+    if (v.main.active) {
+        Targets(v, v.main, prm, target);
+        SetTargets(v.main, target, prm);
+    }
+
+    Apply(v, pending, dying, b);
 
     const double step = v.pitch;
     const int64_t end = first + frames;
@@ -388,21 +408,17 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
             break;
         if (v.armed && v.armedFrame <= cursor) {
             v.armed = false;
-            ToTail(v, prm);
+            ToTail(v, b, cursor);
             StartMain(v, v.armedTime, cursor, prm);
         }
         if (v.hasEnd && v.endFrame <= cursor) {
             v.hasEnd = false;
-            StopMain(v, cursor, prm);
+            StopMain(v, b, cursor);
         }
     }
     bool anyTail = false;
-    for (Playback& t : v.tails) {
-        if (!t.active)
-            continue;
-        Render(t, out, frames, step, v.loop, prm);
+    for (const Playback& t : v.tails)
         anyTail = anyTail || t.active;
-    }
 
     std::lock_guard lock(slot.mutex);
     Control& c = slot.control;

@@ -159,6 +159,9 @@ private:
     void Detach(TimerSchedule& schedule) override;
 
     TimerSchedule* EarliestDue() const;
+    // Lets the next due tick run, or wakes AdvanceTo when none is left. The workers hand the
+    // grant on among themselves, so a frame's run of ticks costs no trips to the main thread.
+    void PassGrant();
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;  // the granted tick has finished

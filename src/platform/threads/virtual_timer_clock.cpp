@@ -28,14 +28,18 @@ void VirtualTimerClock::AdvanceTo(double t) {
     assert(!advancing_ && "VirtualTimerClock::AdvanceTo is not reentrant");
     advancing_ = true;
     now_ = std::max(now_, t);
-    // Hands out one tick at a time and waits for it, so ticks of different timers run in due
-    // order instead of racing.
-    while (TimerSchedule* next = EarliestDue()) {
-        granted_ = next;
-        next->wake.notify_all();
-        idle_.wait(lock, [this] { return granted_ == nullptr; });
-    }
+    PassGrant();
+    idle_.wait(lock, [this] { return granted_ == nullptr; });
     advancing_ = false;
+}
+
+void VirtualTimerClock::PassGrant() {
+    granted_ = EarliestDue();
+    if (granted_ != nullptr) {
+        granted_->wake.notify_all();
+    } else {
+        idle_.notify_all();
+    }
 }
 
 TimerSchedule* VirtualTimerClock::EarliestDue() const {
@@ -74,19 +78,17 @@ void VirtualTimerClock::EndTick(TimerSchedule& schedule) {
     schedule.running = false;
     ++schedule.next;
     if (granted_ == &schedule) {
-        granted_ = nullptr;
-        idle_.notify_all();
+        PassGrant();
     }
 }
 
 void VirtualTimerClock::Stop(TimerSchedule& schedule) {
     std::lock_guard lock(mutex_);
     schedule.stopped = true;
-    // A granted tick that has not started will not start: AdvanceTo moves on. A running one
-    // releases the grant itself when it ends.
+    // A granted tick that has not started will not start: the grant moves on. A running one
+    // passes the grant itself when it ends.
     if (granted_ == &schedule && !schedule.running) {
-        granted_ = nullptr;
-        idle_.notify_all();
+        PassGrant();
     }
     schedule.wake.notify_all();
 }
@@ -95,8 +97,7 @@ void VirtualTimerClock::Detach(TimerSchedule& schedule) {
     std::lock_guard lock(mutex_);
     timers_.erase(std::remove(timers_.begin(), timers_.end(), &schedule), timers_.end());
     if (granted_ == &schedule) {
-        granted_ = nullptr;
-        idle_.notify_all();
+        PassGrant();
     }
 }
 

@@ -189,6 +189,19 @@ TEST(PeriodicTimerThreaded, TickMayDestroyAnotherTimerDuringAFrame) {
     EXPECT_EQ(victim, nullptr);
 }
 
+TEST(PeriodicTimerThreaded, TickMayStartAnotherTimerDuringAFrame) {
+    VirtualTimerClock clock;
+    TickLog childLog;
+    std::unique_ptr<PeriodicTimer> child;
+    PeriodicTimer parent(clock, 0.5, 10.0, [&] { child = Logging(clock, 0, 0.25, childLog); });
+    clock.AdvanceTo(1.0);
+    // Made at the frame's time 1.0, so its grid starts there: one tick in this frame.
+    EXPECT_EQ(childLog.seen, std::vector<double>{1.0});
+    clock.AdvanceTo(1.5);
+    EXPECT_EQ(childLog.seen, (std::vector<double>{1.0, 1.5, 1.5}));
+    child.reset();
+}
+
 TEST(PeriodicTimerThreaded, RealClockTicksUntilDisposed) {
     RealTimerClock clock;
     std::mutex mutex;

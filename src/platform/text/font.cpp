@@ -1,0 +1,179 @@
+#include "platform/text/font.h"
+
+#include "platform/log/log.h"
+#include "platform/text/font_face.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+namespace lumo {
+
+namespace {
+
+struct Alias {
+    std::string_view resource;
+    std::string_view family;
+};
+
+// Font resource names of scene data and the families that stand for them here.
+constexpr Alias kAliases[] = {{"msyhl", "WenQuanYi Micro Hei"}};
+
+constexpr std::string_view kGenericFamilies[] = {"sans-serif", "sans", "serif", "monospace",
+                                                 "mono"};
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// SDL2_ttf is started once, on first need, and stays up for the process.
+bool EnsureTtf() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] {
+        ready = TTF_Init() == 0;
+        if (!ready) {
+            log::Error("Text: cannot start the font library: {0}", TTF_GetError());
+        }
+    });
+    return ready;
+}
+
+}  // namespace
+
+std::optional<FontFile> FindFont(std::string_view family) {
+    std::string name(family);
+    for (const auto& alias : kAliases) {
+        if (SameName(alias.resource, family)) {
+            name = alias.family;
+        }
+    }
+    if (name.empty() || !FcInit()) {
+        return std::nullopt;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) {
+        return std::nullopt;
+    }
+    // Fontconfig always offers some font; only the asked-for family will do, unless any
+    // sans-serif (say) was asked for.
+    bool accepted = std::any_of(std::begin(kGenericFamilies), std::end(kGenericFamilies),
+                                [&](std::string_view g) { return SameName(g, name); });
+    FcChar8* matchedFamily = nullptr;
+    for (int i = 0;
+         !accepted && FcPatternGetString(match, FC_FAMILY, i, &matchedFamily) == FcResultMatch;
+         ++i) {
+        accepted = SameName(reinterpret_cast<const char*>(matchedFamily), name);
+    }
+    std::optional<FontFile> found;
+    FcChar8* file = nullptr;
+    if (accepted && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        found = FontFile{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+std::optional<std::string> FindFontFile(std::string_view family) {
+    auto font = FindFont(family);
+    if (!font) {
+        return std::nullopt;
+    }
+    return font->path;
+}
+
+struct FontCache::Impl {
+    std::map<std::string, std::optional<FontFile>, std::less<>> families;
+    std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<FontFace>> faces;
+
+    ~Impl() {
+        for (auto& [key, face] : faces) {
+            if (face && face->font) {
+                TTF_CloseFont(face->font);
+            }
+        }
+    }
+};
+
+FontCache::FontCache() : impl_(std::make_unique<Impl>()) {}
+FontCache::~FontCache() = default;
+
+std::optional<FontFile> FontCache::Resolve(std::string_view family) {
+    auto it = impl_->families.find(family);
+    if (it == impl_->families.end()) {
+        it = impl_->families.emplace(std::string(family), FindFont(family)).first;
+        if (!it->second) {
+            log::Error("Text: font {0} is not installed", family);
+        }
+    }
+    return it->second;
+}
+
+FontFace* FontCache::Get(const FontFile& file, int pixelSize, bool bold) {
+    auto key = std::make_tuple(file.path, file.index, pixelSize, bold);
+    auto it = impl_->faces.find(key);
+    if (it != impl_->faces.end()) {
+        return it->second.get();
+    }
+    std::unique_ptr<FontFace> face;
+    if (pixelSize > 0 && EnsureTtf()) {
+        TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+        if (font) {
+            if (bold) {
+                TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+            }
+            face = std::make_unique<FontFace>(FontFace{font});
+        } else {
+            log::Error("Text: cannot open font {0}: {1}", file.path, TTF_GetError());
+        }
+    }
+    // A failure is remembered too, so it is reported once rather than every frame.
+    return impl_->faces.emplace(key, std::move(face)).first->second.get();
+}
+
+size_t FontCache::OpenCount() const {
+    return static_cast<size_t>(
+        std::count_if(impl_->faces.begin(), impl_->faces.end(),
+                      [](const auto& entry) { return entry.second != nullptr; }));
+}
+
+void FontCache::Clear() {
+    impl_ = std::make_unique<Impl>();
+}
+
+float FontMetrics::Width(std::string_view utf8, bool bold, int pixelSize) {
+    FontFace* face = fonts_.Get(file_, pixelSize, bold);
+    if (!face || utf8.empty()) {
+        return 0;
+    }
+    std::string text(utf8);  // the library wants a terminated string
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(face->font, text.c_str(), &w, &h) != 0) {
+        return 0;
+    }
+    return static_cast<float>(w);
+}
+
+float FontMetrics::LineHeight(int pixelSize) {
+    FontFace* face = fonts_.Get(file_, pixelSize, false);
+    return face ? static_cast<float>(TTF_FontLineSkip(face->font)) : static_cast<float>(pixelSize);
+}
+
+}  // namespace lumo

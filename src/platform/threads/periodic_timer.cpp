@@ -1,6 +1,8 @@
 #include "platform/threads/threads.h"
 
+#ifdef __linux__
 #include <pthread.h>
+#endif
 
 namespace lumo {
 
@@ -17,7 +19,9 @@ PeriodicTimer::PeriodicTimer(TimerClock& clock, double dueSeconds, double period
     // counts this timer, however late its thread gets going.
     clock_.Attach(schedule_, dueSeconds > 0 ? dueSeconds : 0, periodSeconds);
     worker_ = std::thread([this] { Run(); });
-    pthread_setname_np(worker_.native_handle(), "lumo-timer");
+#ifdef __linux__
+    pthread_setname_np(worker_.native_handle(), "lumo-timer");  // shows in debuggers and top
+#endif
 }
 
 PeriodicTimer::~PeriodicTimer() {

@@ -117,7 +117,7 @@ protected:
     virtual void Detach(TimerSchedule& schedule) = 0;
 };
 
-// Wall-clock time (std::chrono::steady_clock), seconds since this clock was made. A tick that
+// Real time (std::chrono::steady_clock), seconds since this clock was made. A tick that
 // overruns makes the missed ticks skip, so the next one lands on the period grid again rather
 // than a burst catching up.
 class RealTimerClock final : public TimerClock {
@@ -164,7 +164,7 @@ private:
     void PassGrant();
 
     mutable std::mutex mutex_;
-    std::condition_variable idle_;  // the granted tick has finished
+    std::condition_variable idle_;  // no tick is due any more
     double now_ = 0;
     std::vector<TimerSchedule*> timers_;  // in the order they were made
     TimerSchedule* granted_ = nullptr;    // the one timer allowed to run a tick now

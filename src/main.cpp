@@ -7,8 +7,7 @@
 int main(int argc, char** argv) {
     int exitCode = 0;
     auto options = lumo::ParseCommandLine(argc, argv, &exitCode);
-    if (!options)
-        return exitCode;
+    if (!options) return exitCode;
     lumo::App app(std::move(*options));
     lumo::RegisterGame(app);
     if (app.Options().listScenes) {

@@ -55,8 +55,7 @@ ProcessResult RunLumo(const std::vector<std::string>& arguments) {
     ProcessResult result;
     auto start = std::chrono::steady_clock::now();
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
+    if (!pipe) return result;
     std::array<char, 4096> buffer;
     size_t n;
     while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
@@ -102,8 +101,7 @@ std::vector<std::string> LogMessages(const std::filesystem::path& jsonLines) {
     std::string line;
     while (std::getline(in, line)) {
         auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_object() && j.contains("message"))
-            messages.push_back(j["message"]);
+        if (j.is_object() && j.contains("message")) messages.push_back(j["message"]);
     }
     return messages;
 }

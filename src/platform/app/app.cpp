@@ -2,6 +2,7 @@
 
 #include "platform/input/device_events.h"
 #include "platform/log/log.h"
+#include "platform/render/debug_text.h"
 #include "platform/render/renderer.h"
 #include "platform/threads/threads.h"
 
@@ -59,8 +60,7 @@ TimerClock& App::GetTimerClock() {
 
 double App::TimeSinceLevelLoad() const {
     Scene* s = scenes_.ActiveScene();
-    if (!s || s->LoadTime() < 0)
-        return 0;
+    if (!s || s->LoadTime() < 0) return 0;
     return time_.time - s->LoadTime();
 }
 
@@ -80,14 +80,11 @@ int App::Run() {
 }
 
 bool App::Boot() {
-    if (booted_)
-        return true;
+    if (booted_) return true;
     booted_ = true;
-    if (!options_.logJson.empty())
-        log::OpenJsonFile(options_.logJson);
+    if (!options_.logJson.empty()) log::OpenJsonFile(options_.logJson);
     std::string error;
-    if (!paths_.CreateAll(&error))
-        log::Warning("Cannot create the game's folders: {0}", error);
+    if (!paths_.CreateAll(&error)) log::Warning("Cannot create the game's folders: {0}", error);
     prefs_->Load();
 
     if (!options_.inputScript.empty()) {
@@ -109,14 +106,14 @@ bool App::Boot() {
         log::Error("Cannot open the screen: {0}", error);
         return false;
     }
+    debugText_ = std::make_unique<DebugText>(*screen_->GetRenderer());
     if (!options_.headless) {
         devices_ = std::make_unique<DeviceEvents>();
         hasFocus_ = (SDL_GetWindowFlags(screen_->Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
 
     for (auto& [phase, hook] : launchHooks_) {
-        if (phase == LaunchPhase::BeforeFirstScene)
-            hook(*this);
+        if (phase == LaunchPhase::BeforeFirstScene) hook(*this);
     }
     std::string first = options_.scene.empty() ? firstScene_ : options_.scene;
     if (!scenes_.Has(first)) {
@@ -126,16 +123,14 @@ bool App::Boot() {
     scenes_.LoadScene(first);
     scenes_.ProcessPendingLoads();
     for (auto& [phase, hook] : launchHooks_) {
-        if (phase == LaunchPhase::AfterFirstScene)
-            hook(*this);
+        if (phase == LaunchPhase::AfterFirstScene) hook(*this);
     }
     lastFrame_ = std::chrono::steady_clock::now();
     return true;
 }
 
 double App::NextVirtualTime() {
-    if (time_.frameCount == 0)
-        return 0;
+    if (time_.frameCount == 0) return 0;
     const double now = time_.time;
     // Steps count from the last landing point, so times do not drift by repeated addition.
     double next = stepAnchor_ + static_cast<double>(stepsSinceAnchor_ + 1) * options_.frameStep;
@@ -149,13 +144,10 @@ double App::NextVirtualTime() {
     if (script_) {
         Scene* s = scenes_.ActiveScene();
         InputScriptPlayer::ActiveScene active{s ? s->Name() : "", s ? s->LoadTime() : -1};
-        if (auto t = script_->NextEventTime(active))
-            consider(*t);
+        if (auto t = script_->NextEventTime(active)) consider(*t);
     }
-    if (!pendingShots_.empty())
-        consider(pendingShots_.front().at);
-    if (options_.seconds >= 0)
-        consider(options_.seconds);
+    if (!pendingShots_.empty()) consider(pendingShots_.front().at);
+    if (options_.seconds >= 0) consider(options_.seconds);
     if (landed) {
         stepAnchor_ = next;
         stepsSinceAnchor_ = 0;
@@ -179,20 +171,17 @@ void App::AdvanceClock() {
     time_.deltaTime = time_.time - previous;
     ++time_.frameCount;
     log::SetFrameContext(time_.frameCount, time_.time);
-    if (virtualClock_)
-        virtualClock_->AdvanceTo(time_.time);
+    if (virtualClock_) virtualClock_->AdvanceTo(time_.time);
 }
 
 void App::SetFocus(bool focus) {
-    if (focus == hasFocus_)
-        return;
+    if (focus == hasFocus_) return;
     hasFocus_ = focus;
     scenes_.NotifyFocus(focus);
 }
 
 void App::RunFrame() {
-    if (!booted_ || shutDown_)
-        return;
+    if (!booted_ || shutDown_) return;
     AdvanceClock();
     routines_.SetFrame(time_.time, time_.frameCount);
     scenes_.BeginFrame(time_.time);
@@ -201,10 +190,8 @@ void App::RunFrame() {
     input_.BeginFrame();
     if (devices_) {
         auto events = devices_->Pump(input_);
-        if (events.quit)
-            Quit();
-        if (events.focus)
-            SetFocus(*events.focus);
+        if (events.quit) Quit();
+        if (events.focus) SetFocus(*events.focus);
     }
     if (script_) {
         Scene* s = scenes_.ActiveScene();
@@ -217,26 +204,22 @@ void App::RunFrame() {
     scenes_.RunUpdates();
     routines_.Advance();
     for (auto& [pass, fn] : framePasses_) {
-        if (pass == FramePass::Animation)
-            fn(*this);
+        if (pass == FramePass::Animation) fn(*this);
     }
     scenes_.RunLateUpdates();
 
     // (6) drawing
     const bool shotDue = !pendingShots_.empty() && pendingShots_.front().at <= time_.time + 1e-9;
-    if (!options_.headless || shotDue)
-        Draw();
+    if (!options_.headless || shotDue) Draw();
 
     // (7) end of frame
     scenes_.EndFrame();
-    if (options_.seconds >= 0 && time_.time >= options_.seconds - 1e-9)
-        Quit();
+    if (options_.seconds >= 0 && time_.time >= options_.seconds - 1e-9) Quit();
 
     if (!options_.virtualTime) {
         // Pace frames that vertical sync does not pace.
         int fps = screen_->TargetFrameRate();
-        if (options_.headless && fps <= 0)
-            fps = 60;
+        if (options_.headless && fps <= 0) fps = 60;
         if (fps > 0 && (options_.headless || screen_->VSyncCount() == 0)) {
             auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                         std::chrono::duration<double>(1.0 / fps));
@@ -247,15 +230,14 @@ void App::RunFrame() {
 
 void App::Draw() {
     Renderer* r = GetRenderer();
-    if (!r)
-        return;
+    if (!r) return;
     drawing_ = true;
     r->Clear(Color::Black());
     for (auto& [pass, fn] : framePasses_) {
-        if (pass == FramePass::Draw)
-            fn(*this);
+        if (pass == FramePass::Draw) fn(*this);
     }
     scenes_.RunGui();
+    debugText_->EndFrame();
     while (!pendingShots_.empty() && pendingShots_.front().at <= time_.time + 1e-9) {
         std::string error;
         const std::string& path = pendingShots_.front().path;
@@ -271,20 +253,19 @@ void App::Draw() {
 }
 
 void App::Shutdown() {
-    if (shutDown_)
-        return;
+    if (shutDown_) return;
     shutDown_ = true;
     if (booted_) {
         scenes_.NotifyQuit();
         for (auto& [phase, hook] : launchHooks_) {
-            if (phase == LaunchPhase::Quit)
-                hook(*this);
+            if (phase == LaunchPhase::Quit) hook(*this);
         }
         prefs_->Save();
     }
     scenes_.UnloadEverything();
     routines_.StopEverything();
     devices_.reset();
+    debugText_.reset();
     screen_.reset();
     if (booted_ && !options_.audioCapture.empty()) {
         if (audio_->WriteWav(options_.audioCapture)) {

@@ -25,6 +25,7 @@
 
 namespace lumo {
 
+class DebugText;
 class TimerClock;
 class VirtualTimerClock;
 class DeviceEvents;
@@ -74,6 +75,8 @@ public:
     const files::Paths& Paths() const { return paths_; }
     Screen& GetScreen() { return *screen_; }
     Renderer* GetRenderer() { return screen_ ? screen_->GetRenderer() : nullptr; }
+    // Immediate-mode text for developer overlays (null before the screen opens).
+    DebugText* GetDebugText() { return debugText_.get(); }
     TimerClock& GetTimerClock();
     // The game's audio output: the sound device, or in headless runs a capture output that
     // renders exactly the frames of each frame.
@@ -107,6 +110,7 @@ private:
     SceneManager scenes_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<DeviceEvents> devices_;
+    std::unique_ptr<DebugText> debugText_;
     std::unique_ptr<audio::AudioSystem> audio_;
     std::unique_ptr<TimerClock> timerClock_;
     VirtualTimerClock* virtualClock_ = nullptr;

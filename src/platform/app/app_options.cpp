@@ -11,13 +11,11 @@ namespace {
 
 std::optional<ScreenshotRequest> ParseScreenshot(const std::string& text) {
     size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
-        return std::nullopt;
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
     ScreenshotRequest r;
     const char* first = text.data();
     auto [ptr, ec] = std::from_chars(first, first + colon, r.at);
-    if (ec != std::errc() || ptr != first + colon || r.at < 0)
-        return std::nullopt;
+    if (ec != std::errc() || ptr != first + colon || r.at < 0) return std::nullopt;
     r.path = text.substr(colon + 1);
     return r;
 }

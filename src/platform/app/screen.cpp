@@ -15,8 +15,7 @@ Screen::Screen(bool headless, int width, int height, FrameTime* time)
 
 Screen::~Screen() {
     renderer_.reset();
-    if (window_)
-        SDL_DestroyWindow(window_);
+    if (window_) SDL_DestroyWindow(window_);
 }
 
 bool Screen::Open(std::string* error) {
@@ -26,20 +25,17 @@ bool Screen::Open(std::string* error) {
         return renderer_ != nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        if (error)
-            *error = SDL_GetError();
+        if (error) *error = SDL_GetError();
         return false;
     }
     Resolution native = NativeResolution();
     int w = width_ > 0 ? width_ : (native.width > 0 ? native.width * 2 / 3 : 1280);
     int h = height_ > 0 ? height_ : (native.height > 0 ? native.height * 2 / 3 : 720);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullScreen_)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Lumo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
-        if (error)
-            *error = SDL_GetError();
+        if (error) *error = SDL_GetError();
         return false;
     }
     renderer_ = Renderer::CreateForWindow(window_, vSyncCount_ > 0, error);
@@ -47,34 +43,28 @@ bool Screen::Open(std::string* error) {
 }
 
 int Screen::Width() const {
-    if (renderer_)
-        return renderer_->Width();
+    if (renderer_) return renderer_->Width();
     return width_;
 }
 
 int Screen::Height() const {
-    if (renderer_)
-        return renderer_->Height();
+    if (renderer_) return renderer_->Height();
     return height_;
 }
 
 Resolution Screen::CurrentResolution() const {
-    if (headless_)
-        return {Width(), Height(), 60};
+    if (headless_) return {Width(), Height(), 60};
     SDL_DisplayMode mode{};
     int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
-    if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) != 0)
-        return {Width(), Height(), 60};
+    if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) != 0) return {Width(), Height(), 60};
     return {mode.w, mode.h, mode.refresh_rate};
 }
 
 Resolution Screen::NativeResolution() const {
-    if (headless_)
-        return {1920, 1080, 60};
+    if (headless_) return {1920, 1080, 60};
     SDL_DisplayMode mode{};
     int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
-    if (SDL_GetDesktopDisplayMode(std::max(display, 0), &mode) != 0)
-        return {1920, 1080, 60};
+    if (SDL_GetDesktopDisplayMode(std::max(display, 0), &mode) != 0) return {1920, 1080, 60};
     return {mode.w, mode.h, mode.refresh_rate};
 }
 
@@ -91,8 +81,7 @@ std::vector<Resolution> Screen::Resolutions() const {
     int count = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(display, i, &mode) != 0)
-            continue;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
         Resolution r{mode.w, mode.h, mode.refresh_rate};
         auto same = std::find_if(out.begin(), out.end(), [&](const Resolution& o) {
             return o.width == r.width && o.height == r.height;
@@ -103,34 +92,26 @@ std::vector<Resolution> Screen::Resolutions() const {
             same->refreshRate = std::max(same->refreshRate, r.refreshRate);
         }
     }
-    if (out.empty())
-        out.push_back(NativeResolution());
+    if (out.empty()) out.push_back(NativeResolution());
     return out;
 }
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
+    fullScreen_ = fullScreen;
+    // The headless picture keeps the size it was opened with (--resolution).
+    if (headless_) return;
     width_ = width;
     height_ = height;
-    fullScreen_ = fullScreen;
-    if (headless_) {
-        if (renderer_)
-            renderer_->ResizeHeadless(width, height);
-        return;
-    }
-    if (!window_)
-        return;
+    if (!window_) return;
     // Full screen uses the desktop's own mode: no mode switch, and the picture is letterboxed.
     SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullScreen)
-        SDL_SetWindowSize(window_, width, height);
+    if (!fullScreen) SDL_SetWindowSize(window_, width, height);
 }
 
 void Screen::SetVSyncCount(int count) {
     vSyncCount_ = std::max(count, 0);
-    if (renderer_ && !headless_)
-        renderer_->SetVSync(vSyncCount_ > 0);
+    if (renderer_ && !headless_) renderer_->SetVSync(vSyncCount_ > 0);
 }
 
 double Screen::MaximumDeltaTime() const {
@@ -142,11 +123,9 @@ void Screen::SetMaximumDeltaTime(double seconds) {
 }
 
 void Screen::Present() {
-    if (!renderer_ || headless_)
-        return;
+    if (!renderer_ || headless_) return;
     renderer_->Present();
-    if (maxQueuedFrames_ == 1)
-        renderer_->Flush();
+    if (maxQueuedFrames_ == 1) renderer_->Flush();
 }
 
 }  // namespace lumo

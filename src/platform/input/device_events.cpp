@@ -105,8 +105,7 @@ float AxisValue(Sint16 v) {
 }  // namespace
 
 DeviceEvents::~DeviceEvents() {
-    if (pad_)
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
 }
 
 void DeviceEvents::UpdateDpad(InputState& input) {
@@ -123,19 +122,16 @@ DeviceEvents::Result DeviceEvents::Pump(InputState& input) {
                 result.quit = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    result.focus = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) result.focus = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     result.focus = false;
                     input.ReleaseAll();
                 }
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    result.resized = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) result.resized = true;
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat)
-                    break;
+                if (e.key.repeat) break;
                 if (auto key = FromScancode(e.key.keysym.scancode)) {
                     if (e.type == SDL_KEYDOWN) {
                         input.Press(*key);
@@ -187,8 +183,7 @@ DeviceEvents::Result DeviceEvents::Pump(InputState& input) {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
-                if (!controller_ || e.cbutton.which != *controller_)
-                    break;
+                if (!controller_ || e.cbutton.which != *controller_) break;
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 if (auto b = PadButton(e.cbutton.button)) {
                     if (down) {
@@ -217,8 +212,7 @@ DeviceEvents::Result DeviceEvents::Pump(InputState& input) {
                 break;
             }
             case SDL_CONTROLLERAXISMOTION: {
-                if (!controller_ || e.caxis.which != *controller_)
-                    break;
+                if (!controller_ || e.caxis.which != *controller_) break;
                 float v = AxisValue(e.caxis.value);
                 switch (e.caxis.axis) {
                     case SDL_CONTROLLER_AXIS_LEFTX:

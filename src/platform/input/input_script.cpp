@@ -20,15 +20,13 @@ std::vector<std::string_view> Words(std::string_view line) {
         size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
             ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
+        if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
 }
 
 std::optional<double> Number(std::string_view text) {
-    if (!text.empty() && text[0] == '+')
-        text.remove_prefix(1);
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
     double value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
@@ -38,19 +36,16 @@ std::optional<double> Number(std::string_view text) {
 }
 
 bool Fail(std::string* error, int line, const std::string& what) {
-    if (error)
-        *error = "line " + std::to_string(line) + ": " + what;
+    if (error) *error = "line " + std::to_string(line) + ": " + what;
     return false;
 }
 
 // Parses "<down|up|tap> <Key>" into one or two events.
 bool ParseAction(const std::vector<std::string_view>& w, size_t at, ScriptEvent base,
                  std::vector<ScriptEvent>& out, std::string* error) {
-    if (w.size() != at + 2)
-        return Fail(error, base.line, "expected <down|up|tap> <Key>");
+    if (w.size() != at + 2) return Fail(error, base.line, "expected <down|up|tap> <Key>");
     auto key = ParseKeyName(w[at + 1]);
-    if (!key)
-        return Fail(error, base.line, "unknown key '" + std::string(w[at + 1]) + "'");
+    if (!key) return Fail(error, base.line, "unknown key '" + std::string(w[at + 1]) + "'");
     base.key = *key;
     std::string_view action = w[at];
     if (action == "down" || action == "up") {
@@ -82,16 +77,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
         if (size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         auto w = Words(line);
-        if (w.empty())
-            continue;
+        if (w.empty()) continue;
         ScriptEvent base;
         base.line = lineNumber;
         if (w[0] == "scene") {
@@ -109,8 +102,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return std::nullopt;
             }
             base.at = *seconds;
-            if (!ParseAction(w, 2, base, script.blocks.back().events, error))
-                return std::nullopt;
+            if (!ParseAction(w, 2, base, script.blocks.back().events, error)) return std::nullopt;
             continue;
         }
         if (w[0] == "beat") {
@@ -139,16 +131,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         Fail(error, lineNumber, "unknown command '" + std::string(w[0]) + "'");
         return std::nullopt;
     }
-    if (script.blocks.front().events.empty())
-        script.blocks.erase(script.blocks.begin());
+    if (script.blocks.front().events.empty()) script.blocks.erase(script.blocks.begin());
     return script;
 }
 
 InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
 void InputScriptPlayer::Arm(const ActiveScene& scene) {
-    if (armed_ || Finished())
-        return;
+    if (armed_ || Finished()) return;
     const ScriptBlock& block = script_.blocks[block_];
     if (block.scene.empty()) {
         blockStart_ = 0;
@@ -166,25 +156,20 @@ void InputScriptPlayer::Arm(const ActiveScene& scene) {
 }
 
 std::optional<double> InputScriptPlayer::EventTime(const ScriptEvent& e) const {
-    if (e.timing == ScriptEvent::Timing::Seconds)
-        return blockStart_ + e.at;
-    if (!beatClock_)
-        return std::nullopt;
+    if (e.timing == ScriptEvent::Timing::Seconds) return blockStart_ + e.at;
+    if (!beatClock_) return std::nullopt;
     return beatClock_->FrameTimeOfBeat(e.at, e.offset);
 }
 
 std::optional<double> InputScriptPlayer::NextEventTime(const ActiveScene& scene) {
     Arm(scene);
-    if (!armed_ || Finished())
-        return std::nullopt;
+    if (!armed_ || Finished()) return std::nullopt;
     const ScriptBlock& block = script_.blocks[block_];
     std::optional<double> best;
     for (size_t i = 0; i < block.events.size(); ++i) {
-        if (delivered_[i])
-            continue;
+        if (delivered_[i]) continue;
         auto t = EventTime(block.events[i]);
-        if (t && (!best || *t < *best))
-            best = t;
+        if (t && (!best || *t < *best)) best = t;
     }
     return best;
 }
@@ -202,11 +187,9 @@ void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState
         // clock and the music clock.
         std::vector<std::pair<double, size_t>> due;
         for (size_t i = 0; i < block.events.size() && left_ > 0; ++i) {
-            if (delivered_[i])
-                continue;
+            if (delivered_[i]) continue;
             auto t = EventTime(block.events[i]);
-            if (t && *t <= now + 1e-9)
-                due.emplace_back(*t, i);
+            if (t && *t <= now + 1e-9) due.emplace_back(*t, i);
         }
         std::stable_sort(due.begin(), due.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -220,8 +203,7 @@ void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState
             delivered_[i] = true;
             --left_;
         }
-        if (left_ > 0)
-            return;
+        if (left_ > 0) return;
         ++block_;
         armed_ = false;
         Arm(scene);

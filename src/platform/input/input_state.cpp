@@ -11,43 +11,37 @@ void InputState::BeginFrame() {
 
 void InputState::Press(KeyCode key) {
     size_t i = Index(key);
-    if (i == 0 || i >= kKeys || held_.test(i))
-        return;  // key repeat is not a new press
+    if (i == 0 || i >= kKeys || held_.test(i)) return;  // key repeat is not a new press
     held_.set(i);
     down_.set(i);
 }
 
 void InputState::Release(KeyCode key) {
     size_t i = Index(key);
-    if (i == 0 || i >= kKeys || !held_.test(i))
-        return;
+    if (i == 0 || i >= kKeys || !held_.test(i)) return;
     held_.reset(i);
     up_.set(i);
 }
 
 void InputState::ReleaseAll() {
     for (size_t i = 1; i < kKeys; ++i) {
-        if (held_.test(i))
-            Release(static_cast<KeyCode>(i));
+        if (held_.test(i)) Release(static_cast<KeyCode>(i));
     }
     axes_.fill(0);
 }
 
 float InputState::GetAxisRaw(std::string_view name) const {
     constexpr std::string_view kPrefix = "JoyAxis";
-    if (name.substr(0, kPrefix.size()) != kPrefix)
-        return 0;
+    if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
     int axis = 0;
     auto digits = name.substr(kPrefix.size());
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), axis);
-    if (ec != std::errc() || ptr != digits.data() + digits.size())
-        return 0;
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return 0;
     return Axis(axis);
 }
 
 void InputState::SetAxis(int axis, float value) {
-    if (axis > 0 && axis < kAxisCount)
-        axes_[axis] = Clamp(value, -1, 1);
+    if (axis > 0 && axis < kAxisCount) axes_[axis] = Clamp(value, -1, 1);
 }
 
 float InputState::Axis(int axis) const {

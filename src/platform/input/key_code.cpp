@@ -68,16 +68,14 @@ const std::array<std::string, static_cast<size_t>(KeyCode::Count)>& Names() {
 std::optional<KeyCode> ParseKeyName(std::string_view name) {
     const auto& names = Names();
     for (size_t i = 1; i < names.size(); ++i) {
-        if (!names[i].empty() && names[i] == name)
-            return static_cast<KeyCode>(i);
+        if (!names[i].empty() && names[i] == name) return static_cast<KeyCode>(i);
     }
     return std::nullopt;
 }
 
 std::string_view KeyName(KeyCode key) {
     auto i = static_cast<size_t>(key);
-    if (i == 0 || i >= Names().size() || Names()[i].empty())
-        return "None";
+    if (i == 0 || i >= Names().size() || Names()[i].empty()) return "None";
     return Names()[i];
 }
 

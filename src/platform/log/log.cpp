@@ -114,11 +114,9 @@ bool OpenJsonFile(const std::string& path) {
     {
         Sinks& sinks = GetSinks();
         std::lock_guard lock(sinks.mutex);
-        if (sinks.json.is_open())
-            sinks.json.close();
+        if (sinks.json.is_open()) sinks.json.close();
         sinks.json.open(path, std::ios::out | std::ios::trunc);
-        if (sinks.json.is_open())
-            return true;
+        if (sinks.json.is_open()) return true;
     }
     Error("Cannot open log file: {0}", path);
     return false;
@@ -127,8 +125,7 @@ bool OpenJsonFile(const std::string& path) {
 void CloseJsonFile() {
     Sinks& sinks = GetSinks();
     std::lock_guard lock(sinks.mutex);
-    if (sinks.json.is_open())
-        sinks.json.close();
+    if (sinks.json.is_open()) sinks.json.close();
 }
 
 Capture::Capture() : state_(std::make_shared<detail::CaptureState>()) {

@@ -33,16 +33,14 @@ uint8_t Byte(float v) {
 // --- Texture
 
 Texture::~Texture() {
-    if (texture_)
-        SDL_DestroyTexture(texture_);
+    if (texture_) SDL_DestroyTexture(texture_);
 }
 
 std::unique_ptr<Texture> Texture::FromPixels(Renderer& renderer, const uint8_t* rgba, int width,
                                              int height) {
     SDL_Texture* t = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_RGBA32,
                                        SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return std::unique_ptr<Texture>(new Texture(t, width, height));
@@ -51,8 +49,7 @@ std::unique_ptr<Texture> Texture::FromPixels(Renderer& renderer, const uint8_t* 
 std::unique_ptr<Texture> Texture::CreateTarget(Renderer& renderer, int width, int height) {
     SDL_Texture* t = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return std::unique_ptr<Texture>(new Texture(t, width, height));
 }
@@ -60,24 +57,20 @@ std::unique_ptr<Texture> Texture::CreateTarget(Renderer& renderer, int width, in
 // --- Renderer
 
 Renderer::~Renderer() {
-    if (renderer_)
-        SDL_DestroyRenderer(renderer_);
-    if (surface_)
-        SDL_FreeSurface(surface_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
 }
 
 std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::string* error) {
     std::unique_ptr<Renderer> r(new Renderer());
     r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!r->surface_) {
-        if (error)
-            *error = SDL_GetError();
+        if (error) *error = SDL_GetError();
         return nullptr;
     }
     r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
     if (!r->renderer_) {
-        if (error)
-            *error = SDL_GetError();
+        if (error) *error = SDL_GetError();
         return nullptr;
     }
     return r;
@@ -88,15 +81,13 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsy
     std::unique_ptr<Renderer> r(new Renderer());
     r->window_ = window;
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (vsync)
-        flags |= SDL_RENDERER_PRESENTVSYNC;
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     r->renderer_ = SDL_CreateRenderer(window, -1, flags);
     if (!r->renderer_) {
         r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r->renderer_) {
-        if (error)
-            *error = SDL_GetError();
+        if (error) *error = SDL_GetError();
         return nullptr;
     }
     return r;
@@ -112,24 +103,6 @@ int Renderer::Height() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
-}
-
-void Renderer::ResizeHeadless(int width, int height) {
-    if (!surface_ || (surface_->w == width && surface_->h == height))
-        return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s)
-        return;
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        SDL_FreeSurface(s);
-        return;
-    }
-    // Textures belong to the old renderer; the caller re-creates them on a size change.
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    surface_ = s;
-    renderer_ = r;
 }
 
 void Renderer::Clear(Color c) {
@@ -165,8 +138,7 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& p, Color tint) {
 
 void Renderer::DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices,
                             const std::vector<int>& indices, BlendMode blend) {
-    if (vertices.empty())
-        return;
+    if (vertices.empty()) return;
     std::vector<SDL_Vertex> v(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& s = vertices[i];
@@ -196,8 +168,7 @@ void Renderer::SetVSync(bool on) {
 }
 
 void Renderer::Present() {
-    if (!surface_)
-        SDL_RenderPresent(renderer_);
+    if (!surface_) SDL_RenderPresent(renderer_);
 }
 
 void Renderer::Flush() {
@@ -213,10 +184,8 @@ std::vector<uint8_t> Renderer::ReadPixels(int* width, int* height) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     SDL_RenderFlush(renderer_);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4);
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
+    if (width) *width = w;
+    if (height) *height = h;
     return rgba;
 }
 
@@ -230,8 +199,7 @@ bool WritePng(const std::filesystem::path& path, const uint8_t* rgba, int width,
               std::string* error) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        if (error)
-            *error = cairo_status_to_string(cairo_surface_status(s));
+        if (error) *error = cairo_status_to_string(cairo_surface_status(s));
         cairo_surface_destroy(s);
         return false;
     }
@@ -252,8 +220,7 @@ bool WritePng(const std::filesystem::path& path, const uint8_t* rgba, int width,
     cairo_status_t status = cairo_surface_write_to_png(s, path.c_str());
     cairo_surface_destroy(s);
     if (status != CAIRO_STATUS_SUCCESS) {
-        if (error)
-            *error = cairo_status_to_string(status);
+        if (error) *error = cairo_status_to_string(status);
         return false;
     }
     return true;

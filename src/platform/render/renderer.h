@@ -63,8 +63,6 @@ public:
     // Output size in pixels.
     int Width() const;
     int Height() const;
-    // Headless only: the size of the off-screen picture.
-    void ResizeHeadless(int width, int height);
     bool Headless() const { return surface_ != nullptr; }
 
     void Clear(Color color);

@@ -8,8 +8,7 @@
 namespace lumo {
 
 std::string DescribeError(std::exception_ptr error) {
-    if (!error)
-        return "unknown failure";
+    if (!error) return "unknown failure";
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -56,8 +55,7 @@ void RoutineRunner::Step(Slot& slot) {
         slot.running = true;
         const bool more = slot.routine->Resume();
         slot.running = false;
-        if (slot.stopped)
-            break;
+        if (slot.stopped) break;
         if (!more) {
             if (auto error = slot.routine->Error()) {
                 log::Error("Routine failed: {0}", DescribeError(error));
@@ -81,12 +79,10 @@ void RoutineRunner::Step(Slot& slot) {
             Slot& innerRef = *innerSlot;
             slots_.push_back(std::move(innerSlot));
             Step(innerRef);
-            if (slot.wait.handle.Ended() && !slot.stopped)
-                continue;
+            if (slot.wait.handle.Ended() && !slot.stopped) continue;
             break;
         }
-        if (slot.wait.kind == WaitRequest::Kind::Handle && slot.wait.handle.Ended())
-            continue;
+        if (slot.wait.kind == WaitRequest::Kind::Handle && slot.wait.handle.Ended()) continue;
         break;
     }
     --advancingDepth_;
@@ -98,16 +94,13 @@ void RoutineRunner::Finish(Slot& slot) {
     // Whoever waits on this routine carries on right away, in the same frame.
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot* waiter = slots_[i].get();
-        if (waiter->stopped || waiter->wait.kind != WaitRequest::Kind::Handle)
-            continue;
-        if (waiter->wait.handle.State() == slot.state)
-            Step(*waiter);
+        if (waiter->stopped || waiter->wait.kind != WaitRequest::Kind::Handle) continue;
+        if (waiter->wait.handle.State() == slot.state) Step(*waiter);
     }
 }
 
 bool RoutineRunner::Ready(const Slot& slot) const {
-    if (slot.stopped || slot.lastFrame >= frame_)
-        return false;
+    if (slot.stopped || slot.lastFrame >= frame_) return false;
     switch (slot.wait.kind) {
         case WaitRequest::Kind::NextFrame:
             return true;
@@ -133,8 +126,7 @@ void RoutineRunner::Advance() {
     const size_t count = slots_.size();
     for (size_t i = 0; i < count && i < slots_.size(); ++i) {
         Slot& slot = *slots_[i];
-        if (Ready(slot))
-            Step(slot);
+        if (Ready(slot)) Step(slot);
     }
     if (advancingDepth_ == 0) {
         std::erase_if(slots_, [](const std::unique_ptr<Slot>& s) { return s->stopped; });
@@ -143,8 +135,7 @@ void RoutineRunner::Advance() {
 
 void RoutineRunner::StopAll(const Component* owner) {
     for (auto& slot : slots_) {
-        if (slot->owner != owner || slot->stopped)
-            continue;
+        if (slot->owner != owner || slot->stopped) continue;
         slot->stopped = true;
         slot->state->ended = true;
     }

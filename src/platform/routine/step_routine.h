@@ -128,8 +128,7 @@ public:
     // Runs until the next suspension. True while the routine has more to do; its request is
     // then in Request(). A routine that threw is done; its failure is in Error().
     bool Resume() {
-        if (Done())
-            return false;
+        if (Done()) return false;
         handle_.resume();
         return !handle_.done();
     }
@@ -139,8 +138,7 @@ public:
 private:
     explicit StepRoutine(Handle h) : handle_(h) {}
     void Destroy() {
-        if (handle_)
-            handle_.destroy();
+        if (handle_) handle_.destroy();
         handle_ = {};
     }
     Handle handle_;

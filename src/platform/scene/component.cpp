@@ -23,11 +23,9 @@ const std::string& Component::Name() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled)
-        return;
+    if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_ && !destroyed_)
-        object_->GetScene()->Manager().Refresh(this);
+    if (object_ && !destroyed_) object_->GetScene()->Manager().Refresh(this);
 }
 
 RoutineHandle Component::StartRoutine(StepRoutine routine) {
@@ -36,13 +34,11 @@ RoutineHandle Component::StartRoutine(StepRoutine routine) {
 }
 
 void Component::StopAllRoutines() {
-    if (object_)
-        object_->GetScene()->Manager().Routines().StopAll(this);
+    if (object_) object_->GetScene()->Manager().Routines().StopAll(this);
 }
 
 void Component::Destroy() {
-    if (object_ && !destroyed_)
-        object_->GetScene()->Manager().QueueDestroy(this);
+    if (object_ && !destroyed_) object_->GetScene()->Manager().QueueDestroy(this);
 }
 
 void Component::AnswerMessage(std::string name, std::function<void(std::string_view)> handler) {

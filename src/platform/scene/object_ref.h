@@ -30,8 +30,7 @@ class Ref {
 public:
     Ref() = default;
     Ref(T* target) : target_(target) {  // NOLINT: implicit by design, like a pointer
-        if (target)
-            token_ = target->GetLifeline().Token();
+        if (target) token_ = target->GetLifeline().Token();
     }
 
     T* Get() const {

@@ -30,8 +30,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 std::vector<SceneObject*> Scene::RootObjects() const {
     std::vector<SceneObject*> roots;
     for (const auto& o : objects_) {
-        if (!o->parent_ && !o->destroyed_)
-            roots.push_back(o.get());
+        if (!o->parent_ && !o->destroyed_) roots.push_back(o.get());
     }
     return roots;
 }
@@ -39,15 +38,11 @@ std::vector<SceneObject*> Scene::RootObjects() const {
 namespace {
 
 SceneObject* FindIn(SceneObject* o, std::string_view name, bool includeInactive) {
-    if (!includeInactive && !o->ActiveInHierarchy())
-        return nullptr;
-    if (o->Name() == name)
-        return o;
+    if (!includeInactive && !o->ActiveInHierarchy()) return nullptr;
+    if (o->Name() == name) return o;
     for (SceneObject* c : o->Children()) {
-        if (c->IsDestroyed())
-            continue;
-        if (SceneObject* found = FindIn(c, name, includeInactive))
-            return found;
+        if (c->IsDestroyed()) continue;
+        if (SceneObject* found = FindIn(c, name, includeInactive)) return found;
     }
     return nullptr;
 }
@@ -59,17 +54,14 @@ SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {
     if (slash != std::string_view::npos) {
         std::string_view rootName = name.substr(0, slash);
         for (SceneObject* root : RootObjects()) {
-            if (root->Name() != rootName)
-                continue;
+            if (root->Name() != rootName) continue;
             SceneObject* found = root->FindChild(name.substr(slash + 1));
-            if (found && (includeInactive || found->ActiveInHierarchy()))
-                return found;
+            if (found && (includeInactive || found->ActiveInHierarchy())) return found;
         }
         return nullptr;
     }
     for (SceneObject* root : RootObjects()) {
-        if (SceneObject* found = FindIn(root, name, includeInactive))
-            return found;
+        if (SceneObject* found = FindIn(root, name, includeInactive)) return found;
     }
     return nullptr;
 }

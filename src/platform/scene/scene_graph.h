@@ -34,8 +34,7 @@ public:
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
         for (SceneObject* root : RootObjects()) {
-            if (T* t = root->GetComponentInChildren<T>(includeInactive))
-                return t;
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         }
         return nullptr;
     }

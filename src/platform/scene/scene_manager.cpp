@@ -109,8 +109,7 @@ Scene* SceneManager::GetSceneAt(int index) const {
 
 Scene* SceneManager::GetSceneByName(std::string_view name) const {
     for (auto& s : loaded_) {
-        if (s->Name() == name)
-            return s.get();
+        if (s->Name() == name) return s.get();
     }
     return nullptr;
 }
@@ -135,8 +134,7 @@ std::vector<Scene*> SceneManager::AllScenes() const {
 
 SceneObject* SceneManager::FindObject(std::string_view name, bool includeInactive) const {
     for (Scene* s : AllScenes()) {
-        if (SceneObject* o = s->Find(name, includeInactive))
-            return o;
+        if (SceneObject* o = s->Find(name, includeInactive)) return o;
     }
     return nullptr;
 }
@@ -156,24 +154,21 @@ void SceneManager::ProcessLoads() {
         } else {
             DoLoad(request);
         }
-        if (request.operation)
-            request.operation->Complete();
+        if (request.operation) request.operation->Complete();
     }
 }
 
 void SceneManager::DoLoad(const LoadRequest& request) {
     auto builder = std::find_if(builders_.begin(), builders_.end(),
                                 [&](const auto& e) { return e.first == request.name; });
-    if (builder == builders_.end())
-        return;
+    if (builder == builders_.end()) return;
     if (request.mode == LoadSceneMode::Single) {
         while (!loaded_.empty())
             DoUnload(loaded_.back().get());
     }
     loaded_.push_back(std::make_unique<Scene>(this, request.name, false));
     Scene* scene = loaded_.back().get();
-    if (request.mode == LoadSceneMode::Single || !active_)
-        active_ = scene;
+    if (request.mode == LoadSceneMode::Single || !active_) active_ = scene;
     {
         Batch batch(this);
         SceneBuilder build = builder->second;  // a builder may register scenes
@@ -190,8 +185,7 @@ void SceneManager::DoLoad(const LoadRequest& request) {
         ids.push_back(id);
     for (int id : ids) {
         auto it = listeners_.find(id);
-        if (it == listeners_.end())
-            continue;
+        if (it == listeners_.end()) continue;
         SceneLoadedListener l = it->second;
         l(*scene, request.mode);
     }
@@ -200,19 +194,16 @@ void SceneManager::DoLoad(const LoadRequest& request) {
 void SceneManager::DoUnload(Scene* scene) {
     auto it = std::find_if(loaded_.begin(), loaded_.end(),
                            [&](const auto& s) { return s.get() == scene; });
-    if (it == loaded_.end())
-        return;
+    if (it == loaded_.end()) return;
     DestroyObjects(scene->RootObjects());
     std::unique_ptr<Scene> owned = std::move(*it);
     loaded_.erase(it);
-    if (active_ == scene)
-        active_ = loaded_.empty() ? nullptr : loaded_.front().get();
+    if (active_ == scene) active_ = loaded_.empty() ? nullptr : loaded_.front().get();
 }
 
 void SceneManager::MoveToPersistent(SceneObject* root) {
     Scene* from = root->scene_;
-    if (from == persistent_.get())
-        return;
+    if (from == persistent_.get()) return;
     std::vector<SceneObject*> subtree{root};
     for (size_t i = 0; i < subtree.size(); ++i) {
         for (SceneObject* c : subtree[i]->children_)
@@ -221,8 +212,7 @@ void SceneManager::MoveToPersistent(SceneObject* root) {
     for (SceneObject* o : subtree) {
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [&](const auto& p) { return p.get() == o; });
-        if (it == from->objects_.end())
-            continue;
+        if (it == from->objects_.end()) continue;
         o->scene_ = persistent_.get();
         persistent_->objects_.push_back(std::move(*it));
         from->objects_.erase(it);
@@ -263,15 +253,13 @@ void SceneManager::Refresh(Component* c) {
         }
         c->awake_ = true;
         Guarded(c, "Awake", [&] { c->Awake(); });
-        if (c->destroyed_)
-            return;
+        if (c->destroyed_) return;
     }
     const bool want = c->awake_ && o->activeInHierarchy_ && c->enabled_ && !c->destroyQueued_;
     if (want && !c->live_) {
         c->live_ = true;
         Guarded(c, "OnEnable", [&] { c->OnEnable(); });
-        if (!c->started_)
-            startQueue_.push_back(c);
+        if (!c->started_) startQueue_.push_back(c);
     } else if (!want && c->live_) {
         c->live_ = false;
         Guarded(c, "OnDisable", [&] { c->OnDisable(); });
@@ -291,13 +279,11 @@ void SceneManager::StopRoutinesOf(SceneObject* o) {
 }
 
 void SceneManager::CloseBatch() {
-    if (--batchDepth_ > 0)
-        return;
+    if (--batchDepth_ > 0) return;
     // Components created by a waking component wake in the same pass.
     for (size_t i = 0; i < wakeQueue_.size(); ++i) {
         Component* c = wakeQueue_[i];
-        if (!c->destroyed_)
-            Refresh(c);
+        if (!c->destroyed_) Refresh(c);
     }
     wakeQueue_.clear();
 }
@@ -307,18 +293,15 @@ void SceneManager::ForEachRegistered(Fn&& fn) {
     ++walking_;
     for (size_t i = 0; i < registry_.size(); ++i) {
         Component* c = registry_[i];
-        if (c && !c->destroyed_)
-            fn(c);
+        if (c && !c->destroyed_) fn(c);
     }
     --walking_;
-    if (walking_ == 0)
-        std::erase(registry_, nullptr);
+    if (walking_ == 0) std::erase(registry_, nullptr);
     if (walking_ == 0 && !added_.empty()) {
         std::vector<Component*> added;
         added.swap(added_);
         for (Component* c : added) {
-            if (c->destroyed_)
-                continue;
+            if (c->destroyed_) continue;
             auto pos = std::upper_bound(
                 registry_.begin(), registry_.end(), c,
                 [](const Component* a, const Component* b) { return a->order_ < b->order_; });
@@ -330,19 +313,16 @@ void SceneManager::ForEachRegistered(Fn&& fn) {
 void SceneManager::BeginFrame(double now) {
     now_ = now;
     for (auto& s : loaded_) {
-        if (s->loadTime_ < 0)
-            s->loadTime_ = now;
+        if (s->loadTime_ < 0) s->loadTime_ = now;
     }
-    if (persistent_->loadTime_ < 0)
-        persistent_->loadTime_ = now;
+    if (persistent_->loadTime_ < 0) persistent_->loadTime_ = now;
 }
 
 void SceneManager::RunStarts() {
     std::vector<Component*> queue;
     queue.swap(startQueue_);
     for (Component* c : queue) {
-        if (c->destroyed_ || c->started_ || !c->live_)
-            continue;
+        if (c->destroyed_ || c->started_ || !c->live_) continue;
         c->started_ = true;
         Guarded(c, "Start", [&] { c->Start(); });
     }
@@ -350,44 +330,38 @@ void SceneManager::RunStarts() {
 
 void SceneManager::RunUpdates() {
     ForEachRegistered([](Component* c) {
-        if (c->live_ && c->started_)
-            Guarded(c, "Update", [&] { c->Update(); });
+        if (c->live_ && c->started_) Guarded(c, "Update", [&] { c->Update(); });
     });
 }
 
 void SceneManager::RunLateUpdates() {
     ForEachRegistered([](Component* c) {
-        if (c->live_ && c->started_)
-            Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+        if (c->live_ && c->started_) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
     });
 }
 
 void SceneManager::RunGui() {
     ForEachRegistered([](Component* c) {
-        if (c->live_ && c->started_)
-            Guarded(c, "OnGui", [&] { c->OnGui(); });
+        if (c->live_ && c->started_) Guarded(c, "OnGui", [&] { c->OnGui(); });
     });
 }
 
 void SceneManager::NotifyFocus(bool hasFocus) {
     ForEachRegistered([&](Component* c) {
-        if (c->live_)
-            Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
+        if (c->live_) Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
     });
 }
 
 void SceneManager::NotifyQuit() {
     ForEachRegistered([](Component* c) {
-        if (c->live_)
-            Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        if (c->live_) Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     });
 }
 
 std::vector<Component*> SceneManager::LiveComponents() const {
     std::vector<Component*> out;
     for (Component* c : registry_) {
-        if (c && c->live_ && !c->destroyed_)
-            out.push_back(c);
+        if (c && c->live_ && !c->destroyed_) out.push_back(c);
     }
     return out;
 }
@@ -395,16 +369,14 @@ std::vector<Component*> SceneManager::LiveComponents() const {
 // --- Destruction
 
 void SceneManager::QueueDestroy(SceneObject* o) {
-    if (o->destroyed_)
-        return;
+    if (o->destroyed_) return;
     if (std::find(destroyObjects_.begin(), destroyObjects_.end(), o) == destroyObjects_.end()) {
         destroyObjects_.push_back(o);
     }
 }
 
 void SceneManager::QueueDestroy(Component* c) {
-    if (c->destroyQueued_ || c->destroyed_)
-        return;
+    if (c->destroyQueued_ || c->destroyed_) return;
     c->destroyQueued_ = true;
     destroyComponents_.push_back(c);
 }
@@ -422,19 +394,16 @@ void SceneManager::ProcessDestroys() {
         std::vector<Component*> components;
         components.swap(destroyComponents_);
         for (Component* c : components) {
-            if (!c->destroyed_ && !c->object_->destroyed_)
-                DestroyComponentNow(c);
+            if (!c->destroyed_ && !c->object_->destroyed_) DestroyComponentNow(c);
         }
         // Objects whose ancestor is also going are destroyed with it.
         std::vector<SceneObject*> roots;
         for (SceneObject* o : objects) {
-            if (o->destroyed_)
-                continue;
+            if (o->destroyed_) continue;
             bool covered = std::any_of(objects.begin(), objects.end(), [&](SceneObject* other) {
                 return other != o && !other->destroyed_ && o->IsDescendantOf(other);
             });
-            if (!covered)
-                roots.push_back(o);
+            if (!covered) roots.push_back(o);
         }
         DestroyObjects(roots);
     }
@@ -446,8 +415,7 @@ void SceneManager::DestroyComponentNow(Component* c) {
         Guarded(c, "OnDisable", [&] { c->OnDisable(); });
     }
     routines_->StopAll(c);
-    if (c->awake_)
-        Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+    if (c->awake_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
     c->destroyed_ = true;
     c->lifeline_.Kill();
     Compact();
@@ -461,8 +429,7 @@ void SceneManager::DestroyComponentNow(Component* c) {
 }
 
 void SceneManager::DestroyObjects(const std::vector<SceneObject*>& roots) {
-    if (roots.empty())
-        return;
+    if (roots.empty()) return;
     std::vector<SceneObject*> all;
     for (SceneObject* r : roots) {
         size_t first = all.size();
@@ -488,8 +455,7 @@ void SceneManager::DestroyObjects(const std::vector<SceneObject*>& roots) {
     for (SceneObject* o : all) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (c->awake_ && !c->destroyed_)
-                Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->awake_ && !c->destroyed_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
             c->destroyed_ = true;
             c->lifeline_.Kill();
         }
@@ -497,8 +463,7 @@ void SceneManager::DestroyObjects(const std::vector<SceneObject*>& roots) {
     }
     Compact();
     for (SceneObject* r : roots) {
-        if (r->parent_ && !r->parent_->destroyed_)
-            std::erase(r->parent_->children_, r);
+        if (r->parent_ && !r->parent_->destroyed_) std::erase(r->parent_->children_, r);
     }
     // Free children before parents.
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
@@ -522,8 +487,7 @@ void SceneManager::Compact() {
         std::erase_if(registry_, dead);
     } else {
         for (Component*& c : registry_) {
-            if (c && c->destroyed_)
-                c = nullptr;
+            if (c && c->destroyed_) c = nullptr;
         }
     }
     std::erase_if(destroyComponents_, dead);

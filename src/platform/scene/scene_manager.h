@@ -62,8 +62,7 @@ public:
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
         for (Scene* s : AllScenes()) {
-            if (T* t = s->FindComponent<T>(includeInactive))
-                return t;
+            if (T* t = s->FindComponent<T>(includeInactive)) return t;
         }
         return nullptr;
     }

@@ -20,8 +20,7 @@ App& SceneObject::GetApp() const {
 // --- Hierarchy
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
-    if (parent == parent_ || parent == this)
-        return;
+    if (parent == parent_ || parent == this) return;
     if (parent && parent->IsDescendantOf(this)) {
         log::Error("Cannot parent {0} under its own descendant {1}", name_, parent->name_);
         return;
@@ -32,11 +31,9 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         return;
     }
     const Affine2 world = WorldMatrix();
-    if (parent_)
-        std::erase(parent_->children_, this);
+    if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
-    if (parent_)
-        parent_->children_.push_back(this);
+    if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         Affine2 local = parent_ ? parent_->WorldMatrix().Inverse() * world : world;
         localPosition_ = {local.tx, local.ty};
@@ -61,11 +58,9 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
                 break;
             }
         }
-        if (!next)
-            return nullptr;
+        if (!next) return nullptr;
         current = next;
-        if (slash == std::string_view::npos)
-            break;
+        if (slash == std::string_view::npos) break;
         path.remove_prefix(slash + 1);
     }
     return current == this ? nullptr : const_cast<SceneObject*>(current);
@@ -73,8 +68,7 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 
 bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
     for (const SceneObject* p = parent_; p; p = p->parent_) {
-        if (p == ancestor)
-            return true;
+        if (p == ancestor) return true;
     }
     return false;
 }
@@ -149,8 +143,7 @@ void SceneObject::MarkTransformDirty() {
 // --- Activation
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active)
-        return;
+    if (activeSelf_ == active) return;
     activeSelf_ = active;
     RefreshActive();
 }
@@ -159,17 +152,14 @@ void SceneObject::RefreshActive() {
     const bool want = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     const bool changed = want != activeInHierarchy_;
     activeInHierarchy_ = want;
-    if (!changed)
-        return;
+    if (!changed) return;
     SceneManager& manager = scene_->Manager();
-    if (!want)
-        manager.StopRoutinesOf(this);
+    if (!want) manager.StopRoutinesOf(this);
     manager.RefreshObject(this);
     // The list may change under us if a hook reparents; walk a copy.
     std::vector<SceneObject*> children = children_;
     for (SceneObject* c : children) {
-        if (c->parent_ == this)
-            c->RefreshActive();
+        if (c->parent_ == this) c->RefreshActive();
     }
 }
 
@@ -186,13 +176,11 @@ bool SceneObject::SendMessage(std::string_view message, std::string_view argumen
     bool answered = false;
     std::vector<Component*> targets;
     for (const auto& c : components_) {
-        if (!c->destroyed_ && c->messages_.count(std::string(message)))
-            targets.push_back(c.get());
+        if (!c->destroyed_ && c->messages_.count(std::string(message))) targets.push_back(c.get());
     }
     for (Component* c : targets) {
         auto it = c->messages_.find(std::string(message));
-        if (it == c->messages_.end() || c->destroyed_)
-            continue;
+        if (it == c->messages_.end() || c->destroyed_) continue;
         answered = true;
         auto handler = it->second;  // the handler may replace itself
         handler(argument);
@@ -201,8 +189,7 @@ bool SceneObject::SendMessage(std::string_view message, std::string_view argumen
 }
 
 void SceneObject::Destroy() {
-    if (!destroyed_)
-        scene_->Manager().QueueDestroy(this);
+    if (!destroyed_) scene_->Manager().QueueDestroy(this);
 }
 
 void SceneObject::DontDestroyOnLoad() {

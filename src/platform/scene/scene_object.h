@@ -71,10 +71,8 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (c->destroyed_)
-                continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+            if (c->destroyed_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
     }
@@ -82,23 +80,18 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (c->destroyed_)
-                continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                out.push_back(t);
+            if (c->destroyed_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
         return out;
     }
     // Depth first, this object included; inactive objects only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_)
-            return nullptr;
-        if (T* t = GetComponent<T>())
-            return t;
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
         for (SceneObject* child : children_) {
-            if (T* t = child->GetComponentInChildren<T>(includeInactive))
-                return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         }
         return nullptr;
     }
@@ -130,8 +123,7 @@ private:
     void MarkTransformDirty();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_)
-            return;
+        if (!includeInactive && !activeInHierarchy_) return;
         for (T* t : GetComponents<T>())
             out.push_back(t);
         for (SceneObject* child : children_)

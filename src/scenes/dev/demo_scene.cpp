@@ -2,6 +2,7 @@
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"
+#include "platform/render/debug_text.h"
 #include "platform/render/renderer.h"
 
 #include <cmath>
@@ -31,8 +32,7 @@ public:
 
     void OnGui() override {
         Renderer* r = GetApp().GetRenderer();
-        if (!r)
-            return;
+        if (!r) return;
         // World units of a 19.2 x 10.8 view centred on the origin.
         const float scale = r->Height() / 10.8f;
         auto toPixels = [&](Vec2 w) {
@@ -46,6 +46,13 @@ public:
         Disc(*r, centre, radius, ring);
         Disc(*r, centre, radius * 0.72f, {0.98f, 0.45f, 0.35f, 1});
         Disc(*r, centre + Vec2{-radius * 0.25f, -radius * 0.25f}, radius * 0.2f, {1, 1, 1, 0.85f});
+        if (DebugText* text = GetApp().GetDebugText()) {
+            const int size = r->Height() / 14;
+            text->Draw("<b>Lumo</b>", {0, r->Height() * 0.1f, static_cast<float>(r->Width()), 0},
+                       size, {1, 0.9f, 0.7f, 1}, HorizontalAlign::Center);
+            text->Draw(fmt::format("Space: <color=#7fe6b2>{0}</color>  节拍", presses_),
+                       {20, r->Height() - 40.0f - size, 600, 0}, size / 2, Color::White());
+        }
         // One tick per press along the bottom.
         for (int i = 0; i < presses_ && i < 40; ++i) {
             r->FillRect({20.0f + i * 18.0f, r->Height() - 40.0f, 12, 20}, {0.5f, 0.9f, 0.7f, 1});
@@ -76,8 +83,7 @@ private:
         for (int i = 0; i <= kSegments; ++i) {
             float a = 2 * kPi * i / kSegments;
             v.push_back({{c.x + std::cos(a) * radius, c.y + std::sin(a) * radius}, color, {}});
-            if (i > 0)
-                idx.insert(idx.end(), {0, i, i + 1});
+            if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
         }
         r.DrawGeometry(nullptr, v, idx);
     }

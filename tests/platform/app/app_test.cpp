@@ -16,8 +16,7 @@ public:
     std::vector<double>* levelTimes = nullptr;
     bool* quit = nullptr;
     void Update() override {
-        if (GetApp().Input().GetKeyDown(KeyCode::Space))
-            presses->push_back(GetApp().Time().time);
+        if (GetApp().Input().GetKeyDown(KeyCode::Space)) presses->push_back(GetApp().Time().time);
         levelTimes->push_back(GetApp().TimeSinceLevelLoad());
     }
     void OnApplicationQuit() override { *quit = true; }
@@ -35,8 +34,7 @@ struct Harness {
         o.virtualTime = true;
         o.seconds = seconds;
         o.dataDir = dir.Path().string();
-        if (!script.empty())
-            o.inputScript = dir.Write("s.txt", script).string();
+        if (!script.empty()) o.inputScript = dir.Write("s.txt", script).string();
         auto app = std::make_unique<App>(o);
         app->Scenes().Register("Probe", [this](Scene& s) {
             auto* p = s.CreateObject("probe")->AddComponent<PressProbe>();
@@ -51,8 +49,10 @@ struct Harness {
 
 TEST(VirtualTime, ScriptedEventsLandExactlyOnTheirTimes) {
     Harness h;
-    auto app =
-        h.Make("scene Probe\nat 0.123456 tap Space\nat 1.5 tap Space\nat 1.51 tap Space\nat 1.6 tap Space\n", 2.0);
+    auto app = h.Make(
+        "scene Probe\nat 0.123456 tap Space\nat 1.5 tap Space\nat 1.51 tap Space\nat 1.6 tap "
+        "Space\n",
+        2.0);
     EXPECT_EQ(app->Run(), 0);
     // The down at 1.51 comes while the 1.5 tap still holds Space: not a new press.
     ASSERT_EQ(h.presses.size(), 3u);

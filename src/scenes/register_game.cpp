@@ -1,12 +1,20 @@
 #include "scenes/register_game.h"
 
+#include "engine/engine_registration.h"
 #include "platform/app/app.h"
 #include "scenes/dev/demo_scene.h"
+#include "scenes/dev/gallery_scene.h"
+#include "scenes/scene_flow.h"
+#include "timing/timing_registration.h"
 
 namespace lumo {
 
 void RegisterGame(App& app) {
+    RegisterEngine(app);
+    RegisterTiming(app);
+    RegisterSceneFlow(app);
     RegisterDemoScene(app);
+    RegisterGalleryScene(app);
     app.SetFirstScene("Demo");
 }
 

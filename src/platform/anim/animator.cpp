@@ -167,46 +167,45 @@ void Animator::Advance(int layer, double deltaSeconds) {
 }
 
 void Animator::InvalidateBindings() {
-    boundTo_ = nullptr;
-    size_t paths = controller_ ? controller_->paths.size() : 0;
-    size_t sprites = controller_ ? controller_->sprites.size() : 0;
-    targets_.assign(paths, nullptr);
-    targetResolved_.assign(paths, 0);
-    sprites_.assign(sprites, nullptr);
-    spriteResolved_.assign(sprites, 0);
+    cache_.boundTo = nullptr;
 }
 
 void* Animator::Target(int pathIndex, AnimationBindings& bindings) {
     auto i = static_cast<size_t>(pathIndex);
-    if (!targetResolved_[i]) {
-        targetResolved_[i] = 1;
-        targets_[i] = bindings.Resolve(controller_->paths[i]);
-        if (!targets_[i]) {
+    if (!cache_.targetResolved[i]) {
+        cache_.targetResolved[i] = 1;
+        cache_.targets[i] = bindings.Resolve(controller_->paths[i]);
+        if (!cache_.targets[i]) {
             log::Warning("Animator {0}: no object at path \"{1}\"", name_, controller_->paths[i]);
         }
     }
-    return targets_[i];
+    return cache_.targets[i];
 }
 
 void* Animator::Sprite(int spriteIndex, void* target, AnimationBindings& bindings) {
-    if (spriteIndex < 0 || static_cast<size_t>(spriteIndex) >= sprites_.size()) {
+    if (spriteIndex < 0 || static_cast<size_t>(spriteIndex) >= cache_.sprites.size()) {
         return nullptr;
     }
     auto i = static_cast<size_t>(spriteIndex);
-    if (!spriteResolved_[i]) {
-        spriteResolved_[i] = 1;
-        sprites_[i] = bindings.ResolveSprite(target, controller_->sprites[i].sprite);
+    if (!cache_.spriteResolved[i]) {
+        cache_.spriteResolved[i] = 1;
+        cache_.sprites[i] = bindings.ResolveSprite(target, controller_->sprites[i].sprite);
     }
-    return sprites_[i];
+    return cache_.sprites[i];
 }
 
 void Animator::Evaluate(AnimationBindings& bindings) {
     if (!controller_) {
         return;
     }
-    if (boundTo_ != &bindings) {
-        InvalidateBindings();
-        boundTo_ = &bindings;
+    if (cache_.boundTo != &bindings) {
+        size_t paths = controller_->paths.size();
+        size_t sprites = controller_->sprites.size();
+        cache_.targets.assign(paths, nullptr);
+        cache_.targetResolved.assign(paths, 0);
+        cache_.sprites.assign(sprites, nullptr);
+        cache_.spriteResolved.assign(sprites, 0);
+        cache_.boundTo = &bindings;
     }
     for (int layer = 0; layer < LayerCount(); ++layer) {
         const AnimationClip* clip = ClipOf(StateOf(layer));

@@ -95,11 +95,25 @@ private:
     float speed_ = 1;
     bool active_ = true;
 
-    AnimationBindings* boundTo_ = nullptr;
-    std::vector<void*> targets_;
-    std::vector<uint8_t> targetResolved_;
-    std::vector<void*> sprites_;
-    std::vector<uint8_t> spriteResolved_;
+    // Handles belong to one bindings object; a copied animator (an object cloned from a
+    // template) starts without them and resolves against its own.
+    struct BindingCache {
+        AnimationBindings* boundTo = nullptr;
+        std::vector<void*> targets;
+        std::vector<uint8_t> targetResolved;
+        std::vector<void*> sprites;
+        std::vector<uint8_t> spriteResolved;
+
+        BindingCache() = default;
+        BindingCache(const BindingCache&) {}
+        BindingCache& operator=(const BindingCache&) {
+            boundTo = nullptr;  // re-sized on the next Evaluate
+            return *this;
+        }
+        BindingCache(BindingCache&&) = default;
+        BindingCache& operator=(BindingCache&&) = default;
+    };
+    BindingCache cache_;
 };
 
 // Putting objects into states, as every piece of game code does it.

@@ -22,6 +22,9 @@ bool IsSteppedProperty(AnimProperty property) {
 }
 
 AnimValue AnimationCurve::Sample(float time) const {
+    if (keys.empty()) {
+        return {};
+    }
     // Last key at or before the sample time (tolerance included).
     auto after = std::upper_bound(keys.begin(), keys.end(), time + kKeyTimeTolerance,
                                   [](float t, const AnimationKey& k) { return t < k.time; });

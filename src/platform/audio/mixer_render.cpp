@@ -80,9 +80,8 @@ float Hermite(float xm1, float x0, float x1, float x2, float t) {
 
 template <int Ch>
 void Interpolate(const ClipData& d, double pos, bool loop, float s[2]) {
-    const double floorPos = std::floor(pos);
-    const auto j = static_cast<int64_t>(floorPos);
-    const auto t = static_cast<float>(pos - floorPos);
+    const auto j = static_cast<int64_t>(pos);  // positions are never negative
+    const auto t = static_cast<float>(pos - static_cast<double>(j));
     if (j >= 1 && j + 2 < d.frames) {
         const float* p = d.samples + (j - 1) * Ch;
         for (int c = 0; c < Ch; ++c)
@@ -122,23 +121,47 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
             pb.active = false;
             return i;
         }
-        if (step == 1.0 && pb.envStep == 0 && pb.env == 1.0f && pb.gainLeft == 0 &&
-            pb.seamLeft == 0 && std::floor(pb.pos) == pb.pos) {
+        const bool steady = pb.envStep == 0 && pb.gainLeft == 0 && pb.seamLeft == 0;
+        const auto whole = static_cast<int64_t>(pb.pos);
+        if (steady && step == 1.0 && pb.env == 1.0f && static_cast<double>(whole) == pb.pos) {
             // Whole positions at normal speed: the samples as they are.
-            const auto j = static_cast<int64_t>(pb.pos);
-            const int n = static_cast<int>(std::min<int64_t>(count - i, frames - j));
-            const float* x = d.samples + j * Ch;
+            const int n = static_cast<int>(std::min<int64_t>(count - i, frames - whole));
+            const float* x = d.samples + whole * Ch;
             float* o = out + static_cast<ptrdiff_t>(i) * 2;
             const float g0 = pb.gain[0];
             const float g1 = pb.gain[1];
             for (int k = 0; k < n; ++k) {
-                const float l = x[k * Ch];
-                const float r = x[k * Ch + Ch - 1];
-                o[2 * k] += l * g0;
-                o[2 * k + 1] += r * g1;
+                o[2 * k] += x[k * Ch] * g0;
+                o[2 * k + 1] += x[k * Ch + Ch - 1] * g1;
             }
             i += n;
             pb.pos += n;
+        } else if (steady && pb.pos >= 1.0 && pb.pos < static_cast<double>(frames - 4)) {
+            // Inside the clip with nothing ramping: interpolate without edge checks. The margin
+            // of one frame absorbs rounding in the position sum.
+            int n = count - i;
+            if (step > 0) {
+                const double room = (static_cast<double>(frames - 4) - pb.pos) / step;
+                n = static_cast<int>(std::min<double>(n, std::floor(room) + 1));
+            }
+            const float g0 = pb.gain[0] * pb.env;
+            const float g1 = pb.gain[1] * pb.env;
+            float* o = out + static_cast<ptrdiff_t>(i) * 2;
+            double p = pb.pos;
+            for (int k = 0; k < n; ++k) {
+                const auto j = static_cast<int64_t>(p);
+                const auto t = static_cast<float>(p - static_cast<double>(j));
+                const float* x = d.samples + (j - 1) * Ch;
+                const float l = Hermite(x[0], x[Ch], x[2 * Ch], x[3 * Ch], t);
+                const float r =
+                    Ch == 1 ? l
+                            : Hermite(x[Ch - 1], x[2 * Ch - 1], x[3 * Ch - 1], x[4 * Ch - 1], t);
+                o[2 * k] += l * g0;
+                o[2 * k + 1] += r * g1;
+                p += step;
+            }
+            i += n;
+            pb.pos = p;
         } else {
             float s[2];
             Interpolate<Ch>(d, pb.pos, loop, s);

@@ -5,29 +5,27 @@
 namespace lumo::audio {
 
 // A sequence lock: one writer at a time (the thread that renders), readers on any thread retry
-// while a write is in progress.
+// while a write is in progress. Every access is sequentially consistent, which makes the lock
+// correct without fences (a handful of stores per device callback).
 
 void OutputClock::OnBlock(double blockStart, double blockEnd, TimePoint when) {
     const uint32_t s = seq_.load(std::memory_order_relaxed);
-    seq_.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    fixed_.store(false, std::memory_order_relaxed);
-    base_.store(blockStart, std::memory_order_relaxed);
-    end_.store(blockEnd, std::memory_order_relaxed);
+    seq_.store(s + 1);
+    fixed_.store(false);
+    base_.store(blockStart);
+    end_.store(blockEnd);
     whenNanos_.store(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count(),
-        std::memory_order_relaxed);
-    seq_.store(s + 2, std::memory_order_release);
+        std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count());
+    seq_.store(s + 2);
 }
 
 void OutputClock::SetFixed(double seconds) {
     const uint32_t s = seq_.load(std::memory_order_relaxed);
-    seq_.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    fixed_.store(true, std::memory_order_relaxed);
-    base_.store(seconds, std::memory_order_relaxed);
-    end_.store(seconds, std::memory_order_relaxed);
-    seq_.store(s + 2, std::memory_order_release);
+    seq_.store(s + 1);
+    fixed_.store(true);
+    base_.store(seconds);
+    end_.store(seconds);
+    seq_.store(s + 2);
 }
 
 double OutputClock::Now(TimePoint now) const {
@@ -36,15 +34,13 @@ double OutputClock::Now(TimePoint now) const {
     double end = 0;
     int64_t when = 0;
     for (;;) {
-        const uint32_t s1 = seq_.load(std::memory_order_acquire);
-        fixed = fixed_.load(std::memory_order_relaxed);
-        base = base_.load(std::memory_order_relaxed);
-        end = end_.load(std::memory_order_relaxed);
-        when = whenNanos_.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        const uint32_t s2 = seq_.load(std::memory_order_relaxed);
-        if (s1 == s2 && (s1 & 1) == 0)
-            break;
+        const uint32_t s1 = seq_.load();
+        fixed = fixed_.load();
+        base = base_.load();
+        end = end_.load();
+        when = whenNanos_.load();
+        const uint32_t s2 = seq_.load();
+        if (s1 == s2 && (s1 & 1) == 0) break;
     }
     double value = base;
     if (!fixed) {
@@ -55,7 +51,7 @@ double OutputClock::Now(TimePoint now) const {
     }
     // Readers on several threads never see it go back, even across a reset of the output.
     double last = last_.load(std::memory_order_relaxed);
-    while (value > last && !last_.compare_exchange_weak(last, value, std::memory_order_relaxed)) {
+    while (value > last && !last_.compare_exchange_weak(last, value)) {
     }
     return std::max(value, last);
 }

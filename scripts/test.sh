@@ -38,6 +38,7 @@ fi
 if [ "$asan" = 1 ]; then
   build build-asan -DLUMO_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug -DLUMO_BUILD_BENCH=OFF
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi
 echo "All tests passed."

@@ -36,8 +36,7 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int64_t 
     const auto outFrames = static_cast<size_t>(
         std::llround(static_cast<double>(frames) * toRate / static_cast<double>(fromRate)));
     std::vector<float> out(outFrames * channels);
-    if (frames == 0 || outFrames == 0)
-        return out;
+    if (frames == 0 || outFrames == 0) return out;
     soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     size_t done = 0;

@@ -129,8 +129,7 @@ bool AudioSystem::Reset(const AudioConfiguration& config) {
     const auto frames = [&] {
         return static_cast<double>(s.mixer->FramesRendered()) / s.mixer->SampleRate();
     };
-    if (s.kind != OutputKind::Capture)
-        s.clock.SetFixed(frames());
+    if (s.kind != OutputKind::Capture) s.clock.SetFixed(frames());
     s.mixer->SetSampleRate(config.sampleRate);
     s.config = config;
     if (s.kind != OutputKind::Capture) {
@@ -163,10 +162,10 @@ void AudioSystem::AdvanceTo(double virtualTime) {
         s.mixer->Render(s.lastRendered.data() + done * 2, n);
         done += n;
     }
-    if (s.recording)
-        s.recorded.Append(s.lastRendered.data(), s.lastRendered.size());
+    if (s.recording) s.recorded.Append(s.lastRendered.data(), s.lastRendered.size());
     s.virtualTime = virtualTime;
     s.clock.SetFixed(virtualTime);
+    s.mixer->Collect();
 }
 
 std::span<const float> AudioSystem::LastRendered() const {
@@ -197,8 +196,7 @@ bool AudioSystem::WriteWav(const std::filesystem::path& path) const {
             break;
         }
     }
-    if (sf_close(file) != 0)
-        ok = false;
+    if (sf_close(file) != 0) ok = false;
     return ok;
 }
 

@@ -15,8 +15,7 @@ namespace {
 constexpr size_t kMaxSamples = size_t{48000} * 2 * 60 * 30;
 
 std::shared_ptr<AudioClip> Fail(std::string* error, std::string message) {
-    if (error)
-        *error = std::move(message);
+    if (error) *error = std::move(message);
     return nullptr;
 }
 
@@ -33,13 +32,10 @@ sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
     auto* m = static_cast<MemoryFile*>(user);
     const auto size = static_cast<sf_count_t>(m->bytes.size());
     sf_count_t base = 0;
-    if (whence == SEEK_CUR)
-        base = m->pos;
-    if (whence == SEEK_END)
-        base = size;
+    if (whence == SEEK_CUR) base = m->pos;
+    if (whence == SEEK_END) base = size;
     const sf_count_t target = base + offset;
-    if (target < 0 || target > size)
-        return -1;
+    if (target < 0 || target > size) return -1;
     m->pos = target;
     return m->pos;
 }
@@ -48,8 +44,7 @@ sf_count_t MemRead(void* ptr, sf_count_t count, void* user) {
     auto* m = static_cast<MemoryFile*>(user);
     const auto size = static_cast<sf_count_t>(m->bytes.size());
     const sf_count_t n = std::clamp<sf_count_t>(size - m->pos, 0, std::max<sf_count_t>(0, count));
-    if (n > 0)
-        std::memcpy(ptr, m->bytes.data() + m->pos, static_cast<size_t>(n));
+    if (n > 0) std::memcpy(ptr, m->bytes.data() + m->pos, static_cast<size_t>(n));
     m->pos += n;
     return n;
 }
@@ -79,8 +74,7 @@ std::shared_ptr<AudioClip> Decode(SNDFILE* file, const SF_INFO& info, std::strin
     std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * channels);
     for (;;) {
         const sf_count_t got = sf_readf_float(file, chunk.data(), kChunkFrames);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         if (samples.size() + static_cast<size_t>(got) * channels > kMaxSamples) {
             sf_close(file);
             return Fail(error, "Sound file " + name + " is too long to load");
@@ -88,8 +82,7 @@ std::shared_ptr<AudioClip> Decode(SNDFILE* file, const SF_INFO& info, std::strin
         samples.insert(
             samples.end(), chunk.begin(),
             chunk.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(got) * channels));
-        if (got < kChunkFrames)
-            break;
+        if (got < kChunkFrames) break;
     }
     const std::string decodeError = sf_error(file) != SF_ERR_NO_ERROR ? sf_strerror(file) : "";
     sf_close(file);

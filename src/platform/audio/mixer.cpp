@@ -20,8 +20,7 @@ using detail::StartKind;
 namespace {
 
 float Sanitize(float value, float lo, float hi, float fallback) {
-    if (!std::isfinite(value))
-        return fallback;
+    if (!std::isfinite(value)) return fallback;
     return std::clamp(value, lo, hi);
 }
 
@@ -41,12 +40,9 @@ void BeginCommand(Control& c, double nowFrames) {
 
 // Where a start given now would begin.
 double CueEstimate(const Control& c) {
-    if (c.pending.seek)
-        return c.pending.seekTime;
-    if (c.pending.stop || c.pending.start != StartKind::None)
-        return 0;
-    if (c.seq != c.pub.appliedSeq)
-        return c.logicalPlaying ? 0 : c.logicalTime;
+    if (c.pending.seek) return c.pending.seekTime;
+    if (c.pending.stop || c.pending.start != StartKind::None) return 0;
+    if (c.seq != c.pub.appliedSeq) return c.logicalPlaying ? 0 : c.logicalTime;
     return c.pub.cueSet ? c.pub.cue : 0;
 }
 
@@ -56,8 +52,7 @@ namespace detail {
 
 double MixerCore::NowFrames() const {
     const OutputClock* c = clock.load(std::memory_order_acquire);
-    if (c)
-        return c->Now() * rate.load(std::memory_order_relaxed);
+    if (c) return c->Now() * rate.load(std::memory_order_relaxed);
     return static_cast<double>(framesRendered.load(std::memory_order_acquire));
 }
 
@@ -65,23 +60,19 @@ SourceView Evaluate(const Published& pub, double frame) {
     auto wrap = [&](double t) {
         if (pub.loop && pub.length > 0) {
             t = std::fmod(t, pub.length);
-            if (t < 0)
-                t += pub.length;
+            if (t < 0) t += pub.length;
             return t;
         }
         return std::clamp(t, 0.0, pub.length);
     };
     if (pub.playing) {
-        if (frame < static_cast<double>(pub.startFrame))
-            return {true, pub.startTime};
+        if (frame < static_cast<double>(pub.startFrame)) return {true, pub.startTime};
         return {true,
                 wrap(pub.time + (frame - static_cast<double>(pub.frame)) * pub.secondsPerFrame)};
     }
-    if (pub.armed)
-        return {true, pub.time};
+    if (pub.armed) return {true, pub.time};
     if (frame < static_cast<double>(pub.stopFrame)) {
-        if (frame < static_cast<double>(pub.startFrame))
-            return {true, pub.startTime};
+        if (frame < static_cast<double>(pub.startFrame)) return {true, pub.startTime};
         return {true, wrap(pub.stopTime -
                            (static_cast<double>(pub.stopFrame) - frame) * pub.stopSecondsPerFrame)};
     }
@@ -93,8 +84,7 @@ SourceView Evaluate(const Published& pub, double frame) {
 // [SECTION] Mixer
 
 Mixer::Mixer(int sampleRate, int maxSources) : core_(std::make_unique<MixerCore>()) {
-    if (sampleRate < 1)
-        sampleRate = 48000;
+    if (sampleRate < 1) sampleRate = 48000;
     core_->rate.store(sampleRate);
     core_->maxSources = std::max(1, maxSources);
     core_->slots = std::make_unique<Slot[]>(static_cast<size_t>(core_->maxSources));
@@ -111,18 +101,15 @@ AudioSource Mixer::CreateSource() {
     std::lock_guard create(core_->createMutex);
     for (int i = 0; i < core_->maxSources; ++i) {
         Slot& slot = core_->slots[i];
-        std::shared_ptr<const AudioClip> oldClip;
+        std::shared_ptr<const AudioClip> oldClip;  // released after the slot lock
         std::shared_ptr<const detail::ClipData> oldData;
-        std::vector<RetiredData> oldRetired;
         SourceId id;
         {
             std::lock_guard lock(slot.mutex);
             Control& c = slot.control;
-            if (c.state != SlotState::Free && c.state != SlotState::Released)
-                continue;
+            if (c.state != SlotState::Free && c.state != SlotState::Released) continue;
             oldClip = std::move(c.clip);
             oldData = std::move(c.data);
-            oldRetired = std::move(c.retired);
             const uint32_t generation = c.generation + 1 == 0 ? 1 : c.generation + 1;
             c = Control{};
             c.state = SlotState::Live;
@@ -153,39 +140,46 @@ void Mixer::DestroySource(const AudioSource& source) {
 }
 
 void Mixer::Collect() {
+    // Slots whose fade has ended give back their clip.
     const int high = core_->highWater.load();
-    std::vector<std::shared_ptr<const detail::ClipData>> garbage;
-    std::vector<std::shared_ptr<const AudioClip>> clips;
     for (int i = 0; i < high; ++i) {
         Slot& slot = core_->slots[i];
+        std::shared_ptr<const AudioClip> clip;
+        std::shared_ptr<const detail::ClipData> data;
         std::lock_guard lock(slot.mutex);
-        Control& c = slot.control;
-        if (c.state == SlotState::Released) {
-            if (c.data)
-                garbage.push_back(std::move(c.data));
-            if (c.clip)
-                clips.push_back(std::move(c.clip));
-            for (auto& r : c.retired)
-                garbage.push_back(std::move(r.data));
-            c.retired.clear();
-            c.state = SlotState::Free;
-            continue;
-        }
-        auto inUse = [&](const detail::ClipData* d) {
-            return std::find(std::begin(c.pub.inUse), std::end(c.pub.inUse), d) !=
-                   std::end(c.pub.inUse);
-        };
-        for (size_t r = 0; r < c.retired.size();) {
-            RetiredData& entry = c.retired[r];
-            if (entry.seq <= c.pub.appliedSeq && !inUse(entry.data.get())) {
-                garbage.push_back(std::move(entry.data));
-                c.retired.erase(c.retired.begin() + static_cast<std::ptrdiff_t>(r));
+        if (slot.control.state != SlotState::Released) continue;
+        clip = std::move(slot.control.clip);
+        data = std::move(slot.control.data);
+        slot.control.state = SlotState::Free;
+    }
+    // Replaced clips, once the audio thread has moved past them.
+    std::vector<std::shared_ptr<const detail::ClipData>> garbage;
+    std::lock_guard lock(core_->retiredMutex);
+    auto& retired = core_->retired;
+    for (size_t r = 0; r < retired.size();) {
+        RetiredData& entry = retired[r];
+        bool done = false;
+        {
+            Slot& slot = core_->slots[entry.slot];
+            std::lock_guard slotLock(slot.mutex);
+            const Control& c = slot.control;
+            if (c.generation != entry.generation || c.state == SlotState::Free ||
+                c.state == SlotState::Released) {
+                done = true;
             } else {
-                ++r;
+                const auto& inUse = c.pub.inUse;
+                done = entry.seq <= c.pub.appliedSeq &&
+                       std::find(std::begin(inUse), std::end(inUse), entry.data.get()) ==
+                           std::end(inUse);
             }
         }
+        if (done) {
+            garbage.push_back(std::move(entry.data));
+            retired.erase(retired.begin() + static_cast<std::ptrdiff_t>(r));
+        } else {
+            ++r;
+        }
     }
-    // The memory goes here, outside the slot locks the audio thread takes.
 }
 
 float Mixer::MasterVolume() const {
@@ -205,16 +199,14 @@ void Mixer::SetClock(const OutputClock* clock) {
 }
 
 void Mixer::Render(float* out, int frames) {
-    if (frames <= 0)
-        return;
+    if (frames <= 0) return;
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
     const float master = core_->master.load(std::memory_order_relaxed);
     const int high = core_->highWater.load(std::memory_order_acquire);
     const int64_t first = core_->renderFrame;
     for (int i = 0; i < high; ++i) {
         Slot& slot = core_->slots[i];
-        if (!slot.active.load(std::memory_order_acquire))
-            continue;
+        if (!slot.active.load(std::memory_order_acquire)) continue;
         detail::RenderSlot(*core_, slot, out, frames, first, master);
     }
     core_->renderFrame = first + frames;
@@ -223,8 +215,7 @@ void Mixer::Render(float* out, int frames) {
 
 void Mixer::SetSampleRate(int sampleRate) {
     const int oldRate = SampleRate();
-    if (sampleRate < 1 || sampleRate == oldRate)
-        return;
+    if (sampleRate < 1 || sampleRate == oldRate) return;
     const double ratio = static_cast<double>(sampleRate) / oldRate;
     auto scale = [ratio](int64_t frame) {
         return static_cast<int64_t>(std::llround(static_cast<double>(frame) * ratio));
@@ -242,12 +233,9 @@ void Mixer::SetSampleRate(int sampleRate) {
             c.state = SlotState::Released;
             slot.active.store(false, std::memory_order_release);
         }
-        if (c.state != SlotState::Live)
-            continue;
-        c.retired.clear();
+        if (c.state != SlotState::Live) continue;
         c.data = c.clip ? c.clip->PlaybackData(sampleRate) : nullptr;
-        if (v.main.active)
-            v.main.pos *= ratio;
+        if (v.main.active) v.main.pos *= ratio;
         v.main.data = c.data.get();
         for (auto& tail : v.tails)
             tail.active = false;
@@ -266,6 +254,10 @@ void Mixer::SetSampleRate(int sampleRate) {
         p.inUse[0] = c.data.get();
         p.inUse[1] = p.inUse[2] = nullptr;
     }
+    {
+        std::lock_guard lock(core_->retiredMutex);
+        core_->retired.clear();
+    }
     core_->framesRendered.store(now, std::memory_order_release);
     core_->rate.store(sampleRate);
 }
@@ -277,13 +269,11 @@ namespace {
 // Runs `fn(control)` under the slot lock when the handle names a live source.
 template <class Fn>
 bool WithLive(MixerCore& core, SourceId id, Fn&& fn) {
-    if (id.generation == 0 || id.slot >= static_cast<uint32_t>(core.maxSources))
-        return false;
+    if (id.generation == 0 || id.slot >= static_cast<uint32_t>(core.maxSources)) return false;
     Slot& slot = core.slots[id.slot];
     std::lock_guard lock(slot.mutex);
     Control& c = slot.control;
-    if (c.state != SlotState::Live || c.generation != id.generation)
-        return false;
+    if (c.state != SlotState::Live || c.generation != id.generation) return false;
     fn(c);
     return true;
 }
@@ -295,42 +285,42 @@ bool AudioSource::IsValid() const {
 }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
-    if (!mixer_)
-        return;
+    if (!mixer_) return;
     MixerCore& core = *mixer_->core_;
     std::shared_ptr<const detail::ClipData> data =
         clip ? clip->PlaybackData(core.rate.load()) : nullptr;
     const double now = core.NowFrames();
-    std::shared_ptr<const AudioClip> oldClip;
+    std::shared_ptr<const AudioClip> oldClip;  // released after the slot lock
+    RetiredData old;
     const bool live = WithLive(core, id_, [&](Control& c) {
         BeginCommand(c, now);
         oldClip = std::move(c.clip);
         c.clip = std::move(clip);
-        if (c.data)
-            c.retired.push_back(RetiredData{std::move(c.data), c.seq});
+        old = RetiredData{static_cast<int>(id_.slot), c.generation, c.seq, std::move(c.data)};
         c.data = std::move(data);
         c.pending.dataChanged = true;
-        if (c.pending.start == StartKind::Now)
-            c.pending.start = StartKind::None;
+        if (c.pending.start == StartKind::Now) c.pending.start = StartKind::None;
         const double length = ClipLength(c);
         const bool armed = c.pending.start == StartKind::At || c.pub.armed;
         c.logicalPlaying = armed;
         c.logicalTime = std::min(armed ? c.logicalTime : CueEstimate(c), length);
     });
-    if (live)
-        mixer_->Collect();
+    if (!live) return;
+    if (old.data) {
+        std::lock_guard lock(core.retiredMutex);
+        core.retired.push_back(std::move(old));
+    }
+    mixer_->Collect();
 }
 
 std::shared_ptr<const AudioClip> AudioSource::Clip() const {
     std::shared_ptr<const AudioClip> clip;
-    if (mixer_)
-        WithLive(*mixer_->core_, id_, [&](Control& c) { clip = c.clip; });
+    if (mixer_) WithLive(*mixer_->core_, id_, [&](Control& c) { clip = c.clip; });
     return clip;
 }
 
 double AudioSource::Time() const {
-    if (!mixer_)
-        return 0;
+    if (!mixer_) return 0;
     const double now = mixer_->core_->NowFrames();
     double time = 0;
     WithLive(*mixer_->core_, id_, [&](Control& c) {
@@ -340,8 +330,7 @@ double AudioSource::Time() const {
 }
 
 bool AudioSource::IsPlaying() const {
-    if (!mixer_)
-        return false;
+    if (!mixer_) return false;
     const double now = mixer_->core_->NowFrames();
     bool playing = false;
     WithLive(*mixer_->core_, id_, [&](Control& c) {
@@ -352,14 +341,12 @@ bool AudioSource::IsPlaying() const {
 }
 
 void AudioSource::SetTime(double seconds) {
-    if (!mixer_ || !std::isfinite(seconds))
-        return;
+    if (!mixer_ || !std::isfinite(seconds)) return;
     const double now = mixer_->core_->NowFrames();
     WithLive(*mixer_->core_, id_, [&](Control& c) {
         BeginCommand(c, now);
         double t = std::max(0.0, seconds);
-        if (c.data)
-            t = std::min(t, ClipLength(c));
+        if (c.data) t = std::min(t, ClipLength(c));
         c.pending.seek = true;
         c.pending.seekTime = t;
         c.logicalTime = t;
@@ -368,8 +355,7 @@ void AudioSource::SetTime(double seconds) {
 
 float AudioSource::Pitch() const {
     float v = 1;
-    if (mixer_)
-        WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.pitch; });
+    if (mixer_) WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.pitch; });
     return v;
 }
 
@@ -382,8 +368,7 @@ void AudioSource::SetPitch(float pitch) {
 
 float AudioSource::PanStereo() const {
     float v = 0;
-    if (mixer_)
-        WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.pan; });
+    if (mixer_) WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.pan; });
     return v;
 }
 
@@ -396,8 +381,7 @@ void AudioSource::SetPanStereo(float pan) {
 
 float AudioSource::Volume() const {
     float v = 1;
-    if (mixer_)
-        WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.volume; });
+    if (mixer_) WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.volume; });
     return v;
 }
 
@@ -410,19 +394,16 @@ void AudioSource::SetVolume(float volume) {
 
 bool AudioSource::Loop() const {
     bool v = false;
-    if (mixer_)
-        WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.loop; });
+    if (mixer_) WithLive(*mixer_->core_, id_, [&](Control& c) { v = c.loop; });
     return v;
 }
 
 void AudioSource::SetLoop(bool loop) {
-    if (mixer_)
-        WithLive(*mixer_->core_, id_, [&](Control& c) { c.loop = loop; });
+    if (mixer_) WithLive(*mixer_->core_, id_, [&](Control& c) { c.loop = loop; });
 }
 
 void AudioSource::Play() {
-    if (!mixer_)
-        return;
+    if (!mixer_) return;
     const double now = mixer_->core_->NowFrames();
     WithLive(*mixer_->core_, id_, [&](Control& c) {
         const double cue = CueEstimate(c);
@@ -435,8 +416,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayScheduled(double outputTime) {
-    if (!mixer_ || !std::isfinite(outputTime))
-        return;
+    if (!mixer_ || !std::isfinite(outputTime)) return;
     const double now = mixer_->core_->NowFrames();
     WithLive(*mixer_->core_, id_, [&](Control& c) {
         const double cue = CueEstimate(c);
@@ -450,8 +430,7 @@ void AudioSource::PlayScheduled(double outputTime) {
 }
 
 void AudioSource::Stop() {
-    if (!mixer_)
-        return;
+    if (!mixer_) return;
     const double now = mixer_->core_->NowFrames();
     WithLive(*mixer_->core_, id_, [&](Control& c) {
         BeginCommand(c, now);
@@ -465,8 +444,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::SetScheduledEndTime(double outputTime) {
-    if (!mixer_ || !std::isfinite(outputTime))
-        return;
+    if (!mixer_ || !std::isfinite(outputTime)) return;
     WithLive(*mixer_->core_, id_, [&](Control& c) {
         // Changes nothing now, so reads keep following the audio thread.
         c.pending.end = EndKind::Set;

@@ -4,8 +4,8 @@
 // Each source lives in a fixed slot. The slot's mutex guards its Control block; the audio
 // thread holds it twice per render and source, only to copy the settings and pending commands
 // in and to publish what it rendered out. Everything in Voice belongs to the audio thread.
-// Memory is freed only on the control side, and only once the audio thread has said (through
-// Published) that it no longer reads it.
+// Memory is freed only on the control side, outside the slot locks, and only once the audio
+// thread has said (through Published) that it no longer reads it.
 
 #include <atomic>
 #include <memory>
@@ -54,9 +54,12 @@ struct Pending {
     double endAt = 0;
 };
 
+// Playback data a source stopped using; freed once the audio thread is done with it.
 struct RetiredData {
+    int slot = 0;
+    uint32_t generation = 0;
+    uint64_t seq = 0;  // the command that replaced it
     std::shared_ptr<const ClipData> data;
-    uint64_t seq = 0;  // free once the audio thread has applied this command
 };
 
 struct Control {
@@ -64,7 +67,6 @@ struct Control {
     uint32_t generation = 0;
     std::shared_ptr<const AudioClip> clip;
     std::shared_ptr<const ClipData> data;
-    std::vector<RetiredData> retired;
     float volume = 1;
     float pan = 0;
     float pitch = 1;
@@ -136,6 +138,8 @@ struct MixerCore {
     std::atomic<int64_t> framesRendered{0};
     std::atomic<const OutputClock*> clock{nullptr};
     std::mutex createMutex;
+    std::mutex retiredMutex;  // never taken by the audio thread
+    std::vector<RetiredData> retired;
     int64_t renderFrame = 0;  // audio thread
 
     double NowFrames() const;

@@ -50,8 +50,7 @@ void Targets(const Voice& v, const Playback& pb, const Params& prm, float out[2]
 }
 
 void SetTargets(Playback& pb, const float target[2], const Params& prm) {
-    if (pb.gainTarget[0] == target[0] && pb.gainTarget[1] == target[1])
-        return;
+    if (pb.gainTarget[0] == target[0] && pb.gainTarget[1] == target[1]) return;
     for (int c = 0; c < 2; ++c) {
         pb.gainTarget[c] = target[c];
         pb.gainStep[c] = (target[c] - pb.gain[c]) / static_cast<float>(prm.gainRampFrames);
@@ -60,13 +59,10 @@ void SetTargets(Playback& pb, const float target[2], const Params& prm) {
 }
 
 float At(const ClipData& d, int64_t j, int c, bool loop) {
-    if (j >= 0 && j < d.frames)
-        return d.samples[j * d.channels + c];
-    if (!loop || d.frames == 0)
-        return 0.0f;
+    if (j >= 0 && j < d.frames) return d.samples[j * d.channels + c];
+    if (!loop || d.frames == 0) return 0.0f;
     j %= d.frames;
-    if (j < 0)
-        j += d.frames;
+    if (j < 0) j += d.frames;
     return d.samples[j * d.channels + c];
 }
 
@@ -92,14 +88,12 @@ void Interpolate(const ClipData& d, double pos, bool loop, float s[2]) {
                            At(d, j + 2, c, loop), t);
         }
     }
-    if (Ch == 1)
-        s[1] = s[0];
+    if (Ch == 1) s[1] = s[0];
 }
 
 void StartSeam(Playback& pb, const Params& prm) {
     const ClipData& d = *pb.data;
-    if (d.frames < 2 * static_cast<int64_t>(prm.seamFrames))
-        return;
+    if (d.frames < 2 * static_cast<int64_t>(prm.seamFrames)) return;
     const float residual = static_cast<float>(pb.seamLeft) * prm.invSeamFrames;
     for (int c = 0; c < 2; ++c) {
         pb.seam[c] = pb.seam[c] * residual - d.seamStep[d.channels == 1 ? 0 : c];
@@ -113,8 +107,7 @@ template <int Ch>
 int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, const Params& prm) {
     const ClipData& d = *pb.data;
     const int64_t frames = d.frames;
-    if (count > 0)
-        pb.fresh = false;
+    if (count > 0) pb.fresh = false;
     int i = 0;
     while (i < count) {
         if (frames == 0) {
@@ -208,8 +201,7 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
 }
 
 int Render(Playback& pb, float* out, int count, double step, bool loop, const Params& prm) {
-    if (pb.data->channels == 1)
-        return RenderPlayback<1>(pb, out, count, step, loop, prm);
+    if (pb.data->channels == 1) return RenderPlayback<1>(pb, out, count, step, loop, prm);
     return RenderPlayback<2>(pb, out, count, step, loop, prm);
 }
 
@@ -233,19 +225,16 @@ struct Block {
 // that has not sounded yet just ends. The tail's part of this block is rendered at once.
 void ToTail(Voice& v, const Block& b, int64_t frame) {
     Playback& m = v.main;
-    if (!m.active)
-        return;
+    if (!m.active) return;
     m.active = false;
-    if (m.fresh || m.env <= b.prm.fadeStep)
-        return;
+    if (m.fresh || m.env <= b.prm.fadeStep) return;
     Playback* tail = &v.tails[0];
     for (Playback& t : v.tails) {
         if (!t.active) {
             tail = &t;
             break;
         }
-        if (t.env < tail->env)
-            tail = &t;
+        if (t.env < tail->env) tail = &t;
     }
     *tail = m;
     tail->active = true;
@@ -257,8 +246,7 @@ void ToTail(Voice& v, const Block& b, int64_t frame) {
 }
 
 void StopMain(Voice& v, const Block& b, int64_t frame) {
-    if (!v.main.active)
-        return;
+    if (!v.main.active) return;
     v.stopFrame = frame;
     v.stopTime = TimeOf(v.main);
     v.stopSecondsPerFrame = v.pitch / b.prm.rate;
@@ -393,8 +381,7 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
     // Tails from earlier renders first: the ones made below render their part at once.
     float target[2];
     for (Playback& t : v.tails) {
-        if (!t.active)
-            continue;
+        if (!t.active) continue;
         Targets(v, t, prm, target);
         SetTargets(t, target, prm);
         Render(t, out, frames, v.pitch, v.loop, prm);
@@ -411,10 +398,8 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
     int64_t cursor = first;
     for (;;) {
         int64_t next = end;
-        if (v.armed && v.armedFrame < next)
-            next = v.armedFrame;
-        if (v.hasEnd && v.endFrame < next)
-            next = v.endFrame;
+        if (v.armed && v.armedFrame < next) next = v.armedFrame;
+        if (v.hasEnd && v.endFrame < next) next = v.endFrame;
         next = std::max(next, cursor);
         if (v.main.active && next > cursor) {
             const int done = Render(v.main, out + (cursor - first) * 2,
@@ -427,8 +412,7 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
             }
         }
         cursor = next;
-        if (cursor >= end)
-            break;
+        if (cursor >= end) break;
         if (v.armed && v.armedFrame <= cursor) {
             v.armed = false;
             ToTail(v, b, cursor);

@@ -45,8 +45,7 @@ private:
                            static_cast<double>(first + frames_) / rate, when);
             next += period;
             // After a long stall, carry on from now rather than catching up in a burst.
-            if (next < when - std::chrono::milliseconds(200))
-                next = when + period;
+            if (next < when - std::chrono::milliseconds(200)) next = when + period;
             lock.lock();
             wake_.wait_until(lock, next, [this] { return stop_; });
         }

@@ -13,8 +13,7 @@ public:
     SdlOutput(Mixer& mixer, OutputClock& clock) : mixer_(mixer), clock_(clock) {}
 
     ~SdlOutput() override {
-        if (device_ != 0)
-            SDL_CloseAudioDevice(device_);
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -43,8 +42,7 @@ private:
         const auto when = std::chrono::steady_clock::now();
         const int frames = len / static_cast<int>(2 * sizeof(float));
         const int rest = len - frames * static_cast<int>(2 * sizeof(float));
-        if (rest > 0)
-            std::memset(stream + (len - rest), 0, static_cast<size_t>(rest));
+        if (rest > 0) std::memset(stream + (len - rest), 0, static_cast<size_t>(rest));
         const double rate = self->mixer_.SampleRate();
         const int64_t first = self->mixer_.FramesRendered();
         self->mixer_.Render(reinterpret_cast<float*>(stream), frames);
@@ -66,8 +64,7 @@ std::unique_ptr<Output> OpenSdlOutput(Mixer& mixer, OutputClock& clock,
         return nullptr;
     }
     auto output = std::make_unique<SdlOutput>(mixer, clock);
-    if (!output->Open(config, error))
-        return nullptr;
+    if (!output->Open(config, error)) return nullptr;
     return output;
 }
 

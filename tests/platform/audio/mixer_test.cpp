@@ -424,6 +424,34 @@ TEST_F(MixerTest, DestroyedSlotIsReusedWithoutReviving) {
     EXPECT_FALSE(second.IsPlaying());
 }
 
+// A clip's samples stay while its last sound fades, then go.
+TEST_F(MixerTest, ReplacedAndDestroyedClipsAreReleasedAfterTheirFade) {
+    auto first = Constant(kRate);
+    std::weak_ptr<const detail::ClipData> firstData = first->PlaybackData(kRate);
+    AudioSource s = Source(first);
+    first.reset();
+    s.Play();
+    RenderFrames(mixer, 256);
+    s.SetClip(Constant(kRate, 0.5f));
+    EXPECT_FALSE(firstData.expired());
+    RenderFrames(mixer, 64);  // the old sound is still fading
+    mixer.Collect();
+    EXPECT_FALSE(firstData.expired());
+    RenderFrames(mixer, 256);
+    mixer.Collect();
+    EXPECT_TRUE(firstData.expired());
+
+    std::weak_ptr<const AudioClip> second = s.Clip();
+    std::weak_ptr<const detail::ClipData> secondData = s.Clip()->PlaybackData(kRate);
+    s.Play();
+    RenderFrames(mixer, 256);
+    mixer.DestroySource(s);
+    RenderFrames(mixer, 512);
+    mixer.Collect();
+    EXPECT_TRUE(second.expired());
+    EXPECT_TRUE(secondData.expired());
+}
+
 TEST_F(MixerTest, RefusesSourcesBeyondItsLimit) {
     log::Capture capture;
     Mixer small(kRate, 2);

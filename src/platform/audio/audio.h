@@ -159,7 +159,9 @@ public:
     AudioSource CreateSource();
     // Main thread; a playing source fades out. Safe while the audio thread renders.
     void DestroySource(const AudioSource& source);
-    // Main thread: frees clips that sources no longer use. Also runs inside Create/Destroy.
+    // Main thread: frees clips that sources no longer use (after their fade). Runs inside
+    // CreateSource, DestroySource, SetClip and each capture frame; with a device, call it once
+    // per frame so unloaded sounds give their memory back promptly.
     void Collect();
 
     float MasterVolume() const;

@@ -94,7 +94,9 @@ public:
         fluid_settings_setint(settings_.get(), "synth.polyphony", 512);
         fluid_settings_setint(settings_.get(), "synth.midi-channels", kMidiChannels);
         fluid_settings_setint(settings_.get(), "synth.audio-channels", 1);
-        fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 0);
+        // Loads only the samples of the programs we select, on this thread: loading the whole
+        // font runs on a worker pool, which costs time and trips ThreadSanitizer builds.
+        fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
         fluid_settings_setint(settings_.get(), "synth.ladspa.active", 0);
         fluid_settings_setnum(settings_.get(), "synth.gain", kSynthGain);
         synth_.reset(new_fluid_synth(settings_.get()));

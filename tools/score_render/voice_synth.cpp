@@ -88,8 +88,8 @@ public:
     }
 
 private:
-    // While the gate is open. The attack reaches its first step on frame 0, so a note with
-    // no attack sounds on its very first sample.
+    // While the gate is open. The attack takes its first step on frame 0, so with no attack
+    // the envelope is at full level from the note's first frame.
     double Held(int64_t n) const {
         if (n < attack_) {
             return static_cast<double>(n + 1) / static_cast<double>(attack_);

@@ -1,6 +1,7 @@
 // The score library's entry points: parse a score, frame arithmetic, diagnostics.
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -61,6 +62,12 @@ ParseResult ParseScore(std::string_view text, std::string_view fileName) {
 }
 
 ParseResult ParseScoreFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        ParseResult result;
+        result.errors.push_back(Diagnostic{path, 0, "not a file"});
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ParseResult result;

@@ -1,6 +1,7 @@
 // Reads a score line by line into its settings, tracks and patterns.
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -258,7 +259,7 @@ private:
         }
         if (!ValidName(tokens[index].text)) {
             Error(line, std::string("bad ") + what + " name '" + tokens[index].text +
-                            "' (letters, digits, '_' and '-', starting with a letter)");
+                            "' (letters, digits, '_' and '-', not starting with a digit or '-')");
             return false;
         }
         *name = tokens[index].text;

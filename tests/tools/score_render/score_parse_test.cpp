@@ -307,11 +307,17 @@ TEST(ScoreParse, ReportsEveryFaultyLine) {
 }
 
 TEST(ScoreParse, AnUnreadableFileIsAnError) {
-    ParseResult parsed = ParseScoreFile("/nonexistent/dir/song.score");
-    ASSERT_FALSE(parsed.ok);
-    ASSERT_EQ(parsed.errors.size(), 1u);
-    EXPECT_EQ(parsed.errors[0].Format("error"),
-              "/nonexistent/dir/song.score: error: cannot open the score");
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    for (const Case& c : {Case{"/nonexistent/dir/song.score", "cannot open the score"},
+                          Case{testing::TempDir(), "not a file"}}) {
+        ParseResult parsed = ParseScoreFile(c.path);
+        ASSERT_FALSE(parsed.ok) << c.path;
+        ASSERT_EQ(parsed.errors.size(), 1u) << c.path;
+        EXPECT_EQ(parsed.errors[0].Format("error"), c.path + ": error: " + c.message);
+    }
 }
 
 TEST(ScoreParse, WarnsAboutUnplayedPatternsAndNotesAfterTheEnd) {

@@ -30,13 +30,6 @@ App::App(AppOptions options)
     } else {
         timerClock_ = std::make_unique<RealTimerClock>();
     }
-    // Audio exists from the start: launch hooks open the engine on it.
-    if (options_.headless) {
-        audio_ = audio::AudioSystem::OpenCapture();
-        if (!options_.audioCapture.empty()) audio_->SetRecording(true);
-    } else {
-        audio_ = audio::AudioSystem::OpenDevice();
-    }
     pendingShots_ = options_.screenshots;
     std::sort(pendingShots_.begin(), pendingShots_.end(),
               [](const auto& a, const auto& b) { return a.at < b.at; });
@@ -99,6 +92,14 @@ bool App::Boot() {
             return false;
         }
         script_ = std::make_unique<InputScriptPlayer>(std::move(*script));
+    }
+
+    // Audio opens before the launch hooks: the engine starts on it.
+    if (options_.headless) {
+        audio_ = audio::AudioSystem::OpenCapture();
+        if (!options_.audioCapture.empty()) audio_->SetRecording(true);
+    } else {
+        audio_ = audio::AudioSystem::OpenDevice();
     }
 
     screen_ = std::make_unique<Screen>(options_.headless, options_.width, options_.height, &time_);
@@ -171,6 +172,9 @@ void App::AdvanceClock() {
     time_.deltaTime = time_.time - previous;
     ++time_.frameCount;
     log::SetFrameContext(time_.frameCount, time_.time);
+    // Output first, so timer ticks read an audio clock that has reached this frame.
+    if (audio_->Kind() == audio::OutputKind::Capture) audio_->AdvanceTo(time_.time);
+    audio_->GetMixer().Collect();
     if (virtualClock_) virtualClock_->AdvanceTo(time_.time);
 }
 
@@ -267,7 +271,7 @@ void App::Shutdown() {
     devices_.reset();
     debugText_.reset();
     screen_.reset();
-    if (booted_ && !options_.audioCapture.empty()) {
+    if (audio_ && !options_.audioCapture.empty()) {
         if (audio_->WriteWav(options_.audioCapture)) {
             log::Info("Audio capture written: {0}", options_.audioCapture);
         }

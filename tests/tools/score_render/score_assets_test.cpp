@@ -1,6 +1,5 @@
 // The sounds the build rendered from assets/audio: the game and the developer scenes rely on
 // their format, their lengths and their immediate starts.
-#if __has_include("score_render/score.h")
 
 #include <gtest/gtest.h>
 
@@ -68,4 +67,3 @@ TEST(ScoreAssets, TimingMusicIsFortyEightBeatsAt120) {
 }  // namespace
 }  // namespace lumo::score
 
-#endif

@@ -1,6 +1,5 @@
 // Until tests/CMakeLists.txt links lumo_score, its header is not on the include path and
 // these tests compile to nothing.
-#if __has_include("score_render/score.h")
 
 #include <gtest/gtest.h>
 
@@ -286,4 +285,3 @@ TEST(ScoreWav, ConversionRoundsAndClamps) {
 }  // namespace
 }  // namespace lumo::score
 
-#endif

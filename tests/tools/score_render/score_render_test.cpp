@@ -1,6 +1,3 @@
-// Until tests/CMakeLists.txt links lumo_score, its header is not on the include path and
-// these tests compile to nothing.
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

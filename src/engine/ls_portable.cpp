@@ -1,0 +1,447 @@
+#include "engine/ls_portable.h"
+
+#include "platform/app/app.h"
+#include "platform/audio/audio_source_component.h"
+#include "platform/log/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumo {
+
+const std::vector<std::pair<uint32_t, KeyCode>> LSPortable::vkeyToKeyCode = {
+    {13, KeyCode::Return},    {27, KeyCode::Escape},     {32, KeyCode::Space},
+    {37, KeyCode::Left},      {38, KeyCode::Up},         {39, KeyCode::Right},
+    {40, KeyCode::Down},      {160, KeyCode::LeftShift}, {161, KeyCode::RightShift},
+    {190, KeyCode::Period},   {191, KeyCode::Slash},     {1, KeyCode::Mouse0},
+    {2, KeyCode::Mouse1},     {195, JoystickButton(0)},  {196, JoystickButton(1)},
+    {197, JoystickButton(2)}, {198, JoystickButton(3)},  {200, JoystickButton(4)},
+    {199, JoystickButton(5)}, {208, JoystickButton(6)},  {207, JoystickButton(7)},
+    {209, JoystickButton(8)}, {210, JoystickButton(9)},
+};
+
+const std::vector<LSPortable::AxisCodes> LSPortable::axisToVkey = {
+    {"JoyAxis6", 206, 205}, {"JoyAxis7", 203, 204}, {"JoyAxis1", 213, 214},
+    {"JoyAxis2", 212, 211}, {"JoyAxis4", 217, 218}, {"JoyAxis5", 216, 215},
+};
+
+namespace {
+
+// Playback position in output seconds: the source's clip time at its pitch.
+double Position(const audio::AudioSource& source) {
+    const float pitch = source.Pitch();
+    const double time = source.Time();
+    return pitch > 0 ? time / pitch : time;
+}
+
+}  // namespace
+
+LSPortable::LSPortable(App& app) : app(app) {}
+
+LSPortable::~LSPortable() = default;
+
+LSPortable::Sound* LSPortable::Find(uint32_t id) {
+    auto it = sounds.find(id);
+    return it == sounds.end() ? nullptr : it->second.get();
+}
+
+size_t LSPortable::SoundCount() const {
+    std::lock_guard lock(soundsMutex);
+    return sounds.size();
+}
+
+// --- Output
+
+int LSPortable::BufferFrames(DSPBufferSize choice) {
+    switch (choice) {
+        case DSPBufferSize::SystemDefault:
+            return defaultBufferSize;
+        case DSPBufferSize::BestPerformance:
+            return 1024;
+        case DSPBufferSize::GoodLatency:
+            return 512;
+        case DSPBufferSize::BestLatency:
+            return 256;
+        default:
+            log::Error("Invalid dspBufferSizeSetting: {0}", static_cast<int32_t>(choice));
+            return defaultBufferSize;
+    }
+}
+
+bool LSPortable::InitAudio(LSSettings& settings) {
+    if (isInit) {
+        log::Error("Audio is already initialised");
+        return false;
+    }
+    if (!rootObject) rootObject = app.Scenes().Persistent().CreateObject("LSPortable");
+    audio::AudioConfiguration config = app.Audio().GetConfiguration();
+    if (defaultBufferSize == -1) defaultBufferSize = config.bufferFrames;
+    config.bufferFrames = BufferFrames(settings.portableSettings.dspBufferSize);
+    app.Audio().Reset(config);
+    clockStart.store(0);
+    clockStop.store(0);
+    clockRunning.store(false);
+    isInit = true;
+    return true;
+}
+
+bool LSPortable::ReinitAudio(LSSettings& settings) {
+    // The platform output keeps every source, clip, position and scheduled start across a
+    // reset, so the sounds need no saving and reloading here.
+    isInit = false;
+    return InitAudio(settings);
+}
+
+bool LSPortable::enumaudiodevices(const DeviceCallback&) {
+    return false;
+}
+
+bool LSPortable::initaudio(uint32_t, bool, float, float, bool, bool, float&, float&,
+                           const std::optional<std::string>&) {
+    return false;
+}
+
+float LSPortable::getglobalvolume() {
+    return app.Audio().MasterVolume();
+}
+
+void LSPortable::setglobalvolume(float volume) {
+    if (!(volume >= 0)) volume = 0;  // NaN too
+    app.Audio().SetMasterVolume(std::min(volume, 1.0f));
+}
+
+// --- Input
+
+void LSPortable::initinput(bool, ButtonCallback down, ButtonCallback up) {
+    vkeysDown.emplace();
+    onButtonDown = std::move(down);
+    onButtonUp = std::move(up);
+}
+
+void LSPortable::freeinput() {
+    vkeysDown.reset();
+}
+
+void LSPortable::TickKeys() {
+    const InputState& input = app.Input();
+    for (const auto& [code, key] : vkeyToKeyCode) {
+        if (input.GetKeyDown(key) && onButtonDown) onButtonDown(code);
+        if (input.GetKeyUp(key) && onButtonUp) onButtonUp(code);
+    }
+}
+
+void LSPortable::TickAxes() {
+    const InputState& input = app.Input();
+    auto& held = *vkeysDown;
+    for (const AxisCodes& axis : axisToVkey) {
+        const float v = input.GetAxisRaw(axis.axis);
+        if (v > activate && !held[axis.positive]) {
+            if (onButtonDown) onButtonDown(axis.positive);
+            held[axis.positive] = true;
+        }
+        if (v < deactivate) held[axis.positive] = false;
+        if (v < -activate && !held[axis.negative]) {
+            if (onButtonDown) onButtonDown(axis.negative);
+            held[axis.negative] = true;
+        }
+        if (v > -deactivate) held[axis.negative] = false;
+    }
+}
+
+void LSPortable::tick() {
+    TickSchedules();
+    // Button callbacks run outside the sound lock: handlers play sounds.
+    if (vkeysDown) {
+        TickKeys();
+        TickAxes();
+    }
+}
+
+// --- Clock
+
+void LSPortable::startclock() {
+    clockStart.store(app.Audio().OutputTime());
+    clockRunning.store(true);
+}
+
+bool LSPortable::clockrunning() {
+    return clockRunning.load();
+}
+
+double LSPortable::getclock() {
+    if (clockRunning.load()) return app.Audio().OutputTime() - clockStart.load();
+    return clockStop.load();
+}
+
+void LSPortable::stopclock() {
+    clockStop.store(getclock());
+    clockRunning.store(false);
+}
+
+// --- Scheduling
+
+void LSPortable::TickSchedules() {
+    std::lock_guard lock(soundsMutex);
+    for (auto& [id, owned] : sounds) {
+        Sound& s = *owned;
+        if (!s.currentSchedule && s.scheduled.empty()) continue;
+        double r = 0;
+        double b = 0;
+        if (s.referenceId == INVALID_ID) {
+            if (!clockRunning.load()) continue;
+            r = getclock();
+            b = clockStart.load();
+        } else {
+            Sound* reference = Find(s.referenceId);
+            if (!reference || !reference->audioSource.IsPlaying()) continue;
+            r = Position(reference->audioSource);
+            b = app.Audio().OutputTime() - r;
+        }
+        // The start handed over last has not happened yet.
+        if (s.currentSchedule && r < *s.currentSchedule) continue;
+        std::swap(s.audioSource, s.scheduledAudioSource);
+        if (s.scheduled.empty()) {
+            s.currentSchedule.reset();
+            continue;
+        }
+        const double t = *s.scheduled.begin();
+        s.scheduled.erase(s.scheduled.begin());
+        s.currentSchedule = t;
+        s.scheduledAudioSource.PlayScheduled(b + t);
+        if (!s.scheduled.empty())
+            s.scheduledAudioSource.SetScheduledEndTime(b + *s.scheduled.begin());
+    }
+}
+
+void LSPortable::schedulesound(uint32_t soundId, uint32_t referenceId, double seconds) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(soundId);
+    if (!s) return;
+    if (referenceId != s->referenceId) {
+        s->referenceId = referenceId;
+        s->scheduled.clear();
+    }
+    if (!s->scheduled.insert(seconds).second) {
+        log::Error("Start time {0} is already scheduled for sound {1}", seconds, soundId);
+    }
+}
+
+void LSPortable::scheduleclock(uint32_t soundId, double seconds) {
+    schedulesound(soundId, INVALID_ID, seconds);
+}
+
+void LSPortable::unschedule(uint32_t soundId) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(soundId);
+    if (!s) return;
+    s->scheduled.clear();
+    s->referenceId = INVALID_ID;
+    s->currentSchedule.reset();
+    s->scheduledAudioSource.Stop();
+}
+
+bool LSPortable::isscheduled(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s && s->currentSchedule.has_value();
+}
+
+// --- Sounds
+
+uint32_t LSPortable::loaddata(const uint8_t* data, uint32_t size, uint32_t frequency,
+                              uint32_t /*bus*/) {
+    if (!data && size > 0) return INVALID_ID;
+    const uint32_t id = nextId;
+    const std::string name = "LumoSound " + std::to_string(id);
+    const size_t frames = size / 4;
+    std::vector<float> samples(frames * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const auto sample = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i]) |
+                                                 static_cast<uint16_t>(data[2 * i + 1]) << 8);
+        samples[i] = static_cast<float>(sample) / 32767.0f;
+    }
+    if (frequency > static_cast<uint32_t>(INT32_MAX)) return INVALID_ID;
+    std::shared_ptr<const audio::AudioClip> clip =
+        audio::AudioClip::Create(name, 2, static_cast<int>(frequency), std::move(samples));
+    if (!clip) return INVALID_ID;
+    // Resample now, while loading, rather than in the frame that first plays it.
+    clip->Prepare(app.Audio().GetMixer().SampleRate());
+
+    if (!rootObject) rootObject = app.Scenes().Persistent().CreateObject("LSPortable");
+    SceneObject* object = app.Scenes().Persistent().CreateObject(name, rootObject);
+    auto sound = std::make_unique<Sound>();
+    sound->gameObject = object;
+    sound->audioSource = object->AddComponent<AudioSourceComponent>(app.Audio())->Source();
+    sound->scheduledAudioSource = object->AddComponent<AudioSourceComponent>(app.Audio())->Source();
+    if (!sound->audioSource.IsValid() || !sound->scheduledAudioSource.IsValid()) {
+        object->Destroy();
+        return INVALID_ID;
+    }
+    sound->audioSource.SetClip(clip);
+    sound->scheduledAudioSource.SetClip(clip);
+    {
+        std::lock_guard lock(soundsMutex);
+        sounds.emplace(id, std::move(sound));
+    }
+    ++nextId;
+    return id;
+}
+
+void LSPortable::unload(uint32_t id) {
+    std::unique_ptr<Sound> sound;
+    {
+        std::lock_guard lock(soundsMutex);
+        auto it = sounds.find(id);
+        if (it == sounds.end()) return;
+        sound = std::move(it->second);
+        sounds.erase(it);
+    }
+    sound->audioSource.Stop();
+    sound->scheduledAudioSource.Stop();
+    if (sound->gameObject) sound->gameObject->Destroy();
+}
+
+void LSPortable::play(uint32_t id) {
+    playfrom(id, 0);
+}
+
+void LSPortable::playfrom(uint32_t id, double seconds) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) {
+        s->audioSource.SetTime(seconds);
+        s->audioSource.Play();
+    }
+}
+
+void LSPortable::stop(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) s->audioSource.Stop();
+}
+
+double LSPortable::getposition(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s ? Position(s->audioSource) : 0;
+}
+
+void LSPortable::setposition(uint32_t id, double seconds) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) s->audioSource.SetTime(s->audioSource.Pitch() * seconds);
+}
+
+bool LSPortable::isplaying(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s && s->audioSource.IsPlaying();
+}
+
+void LSPortable::UpdateVolume(Sound& s) {
+    const float v = s.gain * s.volume * s.fade;
+    s.audioSource.SetVolume(v);
+    s.scheduledAudioSource.SetVolume(v);
+}
+
+float LSPortable::getgain(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s ? std::log(s->gain) * LOG_2_DB : 0.0f;
+}
+
+void LSPortable::setgain(uint32_t id, float gainDb) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) {
+        s->gain = std::exp(gainDb * DB_2_LOG);
+        UpdateVolume(*s);
+    }
+}
+
+namespace {
+
+float ClampUnit(float v) {
+    return v >= 0 ? std::min(v, 1.0f) : 0.0f;  // NaN becomes 0
+}
+
+}  // namespace
+
+float LSPortable::getvolume(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s ? s->volume : 1.0f;
+}
+
+void LSPortable::setvolume(uint32_t id, float volume) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) {
+        s->volume = ClampUnit(volume);
+        UpdateVolume(*s);
+    }
+}
+
+float LSPortable::getfade(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s ? s->fade : 1.0f;
+}
+
+void LSPortable::setfade(uint32_t id, float fade) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) {
+        s->fade = ClampUnit(fade);
+        UpdateVolume(*s);
+    }
+}
+
+float LSPortable::getpan(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s ? s->audioSource.PanStereo() : 0.0f;
+}
+
+void LSPortable::setpan(uint32_t id, float pan) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) {
+        s->audioSource.SetPanStereo(pan);
+        s->scheduledAudioSource.SetPanStereo(pan);
+    }
+}
+
+float LSPortable::getspeed(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s ? s->audioSource.Pitch() : 1.0f;
+}
+
+void LSPortable::setspeed(uint32_t id, float speed) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) {
+        s->audioSource.SetPitch(speed);
+        s->scheduledAudioSource.SetPitch(speed);
+    }
+}
+
+bool LSPortable::getloop(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s && s->audioSource.Loop();
+}
+
+void LSPortable::setloop(uint32_t id, bool loop) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) {
+        s->audioSource.SetLoop(loop);
+        s->scheduledAudioSource.SetLoop(loop);
+    }
+}
+
+bool LSPortable::getduckmusic(uint32_t id) {
+    std::lock_guard lock(soundsMutex);
+    Sound* s = Find(id);
+    return s && s->duckMusic;
+}
+
+void LSPortable::setduckmusic(uint32_t id, bool duckMusic) {
+    std::lock_guard lock(soundsMutex);
+    if (Sound* s = Find(id)) s->duckMusic = duckMusic;
+}
+
+}  // namespace lumo

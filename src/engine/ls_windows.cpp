@@ -1,0 +1,360 @@
+#include "engine/ls_windows.h"
+
+#include "engine/ls_dll.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace lumo {
+
+namespace {
+
+std::u16string ToUtf16(std::string_view text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char32_t cp = 0xFFFD;
+        size_t length = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c >> 5) == 0x6 || (c >> 4) == 0xE || (c >> 3) == 0x1E) {
+            length = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+            cp = c & (0x3F >> (length - 1));
+            bool ok = i + length <= text.size();
+            for (size_t k = 1; ok && k < length; ++k) {
+                const auto cc = static_cast<unsigned char>(text[i + k]);
+                ok = (cc & 0xC0) == 0x80;
+                cp = (cp << 6) | (cc & 0x3F);
+            }
+            if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
+                cp = 0xFFFD;
+                length = 1;
+            }
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += length;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string FromUtf16(const char16_t* text) {
+    std::string out;
+    if (!text) return out;
+    for (size_t i = 0; text[i] != 0; ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+LSDLL::Bool B(bool value) {
+    return value ? 1 : 0;
+}
+
+// The library calls plain C functions; these hand the calls on to the game's callbacks.
+struct Callbacks {
+    std::mutex mutex;
+    ILSLib::ButtonCallback down;
+    ILSLib::ButtonCallback up;
+    ILSLib::LoggerFunc logger;
+    const ILSLib::DeviceCallback* device = nullptr;  // only during enumaudiodevices
+};
+
+Callbacks& TheCallbacks() {
+    static Callbacks callbacks;
+    return callbacks;
+}
+
+template <class Fn>
+Fn Copy(Fn Callbacks::*member) {
+    Callbacks& c = TheCallbacks();
+    std::lock_guard lock(c.mutex);
+    return c.*member;
+}
+
+void CallButtonDown(uint32_t vkCode) {
+    if (auto fn = Copy(&Callbacks::down)) fn(vkCode);
+}
+
+void CallButtonUp(uint32_t vkCode) {
+    if (auto fn = Copy(&Callbacks::up)) fn(vkCode);
+}
+
+void CallLogger(const char16_t* msg) {
+    if (auto fn = Copy(&Callbacks::logger)) fn(FromUtf16(msg));
+}
+
+void CallDevice(const char16_t* deviceId, const char16_t* deviceName) {
+    // Called synchronously inside enumaudiodevices, on the calling thread.
+    const ILSLib::DeviceCallback* fn = TheCallbacks().device;
+    if (fn && *fn) (*fn)(FromUtf16(deviceId), FromUtf16(deviceName));
+}
+
+}  // namespace
+
+LSWindows::~LSWindows() = default;
+
+bool LSWindows::InitAudio(LSSettings& settings) {
+    const uint32_t v = getversion();
+    const uint32_t major = v >> 16;
+    const uint32_t minor = v & 0xFFFF;
+    if (major != LSDLL::LUMO_STUDIO_VERSION_MAJOR || minor != LSDLL::LUMO_STUDIO_VERSION_MINOR) {
+        throw LSLibraryError("Invalid DLL version " + std::to_string(major) + "." +
+                             std::to_string(minor) + " (expected " +
+                             std::to_string(LSDLL::LUMO_STUDIO_VERSION_MAJOR) + "." +
+                             std::to_string(LSDLL::LUMO_STUDIO_VERSION_MINOR) + ")");
+    }
+    Settings& s = settings.windowsSettings;
+    const float buffer = s.exclusive ? s.exclusiveBufferMs : s.sharedBufferMs;
+    float exclusiveMs = 0;
+    float sharedMs = 0;
+    if (!initaudio(s.frequency, s.exclusive, buffer, s.extraMs, s.useSleep, s.useMmcss, exclusiveMs,
+                   sharedMs, s.deviceId)) {
+        return false;
+    }
+    if (s.exclusiveBufferMs == 0) s.exclusiveBufferMs = exclusiveMs;
+    if (s.sharedBufferMs == 0) s.sharedBufferMs = sharedMs;
+    return true;
+}
+
+bool LSWindows::ReinitAudio(LSSettings& settings) {
+    freeaudio();
+    return InitAudio(settings);
+}
+
+uint32_t LSWindows::getversion() {
+    return LSDLL::Get().getversion();
+}
+
+bool LSWindows::enumaudiodevices(const DeviceCallback& deviceCallback) {
+    LSDLL& dll = LSDLL::Get();
+    Callbacks& c = TheCallbacks();
+    c.device = &deviceCallback;
+    const bool ok = dll.enumaudiodevices(&CallDevice) != 0;
+    c.device = nullptr;
+    return ok;
+}
+
+void LSWindows::initinput(bool hasFocus, ButtonCallback onButtonDown, ButtonCallback onButtonUp) {
+    LSDLL& dll = LSDLL::Get();
+    {
+        Callbacks& c = TheCallbacks();
+        std::lock_guard lock(c.mutex);
+        c.down = std::move(onButtonDown);
+        c.up = std::move(onButtonUp);
+    }
+    dll.initinput(B(hasFocus), &CallButtonDown, &CallButtonUp);
+}
+
+bool LSWindows::initaudio(uint32_t frameRate, bool exclusive, float bufferMs, float extraMs,
+                          bool useSleep, bool useMmcss, float& exclusiveMs, float& sharedMs,
+                          const std::optional<std::string>& deviceId) {
+    LSDLL& dll = LSDLL::Get();
+    std::u16string id = deviceId ? ToUtf16(*deviceId) : std::u16string();
+    return dll.initaudio(frameRate, B(exclusive), bufferMs, extraMs, B(useSleep), B(useMmcss),
+                         &exclusiveMs, &sharedMs, deviceId ? id.c_str() : nullptr) != 0;
+}
+
+void LSWindows::seterrorfunc(LoggerFunc loggerFunc, bool duplicate) {
+    LSDLL& dll = LSDLL::Get();
+    {
+        Callbacks& c = TheCallbacks();
+        std::lock_guard lock(c.mutex);
+        c.logger = std::move(loggerFunc);
+    }
+    dll.seterrorfunc(&CallLogger, B(duplicate));
+}
+
+uint32_t LSWindows::loadfile(const std::string& filename, uint32_t bus) {
+    LSDLL& dll = LSDLL::Get();
+    std::u16string name = ToUtf16(filename);
+    return dll.loadfile(name.c_str(), bus);
+}
+
+// The rest pass straight through.
+void LSWindows::onfocus(bool hasFocus) {
+    LSDLL::Get().onfocus(B(hasFocus));
+}
+void LSWindows::freeinput() {
+    LSDLL::Get().freeinput();
+}
+void LSWindows::freeaudio() {
+    LSDLL::Get().freeaudio();
+}
+float LSWindows::getglobalvolume() {
+    return LSDLL::Get().getglobalvolume();
+}
+void LSWindows::setglobalvolume(float volume) {
+    LSDLL::Get().setglobalvolume(volume);
+}
+bool LSWindows::pauseaudio() {
+    return LSDLL::Get().pauseaudio() != 0;
+}
+void LSWindows::unpauseaudio() {
+    LSDLL::Get().unpauseaudio();
+}
+uint64_t LSWindows::getmaxsample() {
+    return LSDLL::Get().getmaxsample();
+}
+float LSWindows::getlimiterscale() {
+    return LSDLL::Get().getlimiterscale();
+}
+float LSWindows::getlimiterthreshold() {
+    return LSDLL::Get().getlimiterthreshold();
+}
+void LSWindows::setlimiterthreshold(float v) {
+    LSDLL::Get().setlimiterthreshold(v);
+}
+float LSWindows::getlimiterrelease() {
+    return LSDLL::Get().getlimiterrelease();
+}
+void LSWindows::setlimiterrelease(float v) {
+    LSDLL::Get().setlimiterrelease(v);
+}
+void LSWindows::tick() {
+    LSDLL::Get().tick();
+}
+void LSWindows::setacceptmouseinput(bool accept) {
+    LSDLL::Get().setacceptmouseinput(B(accept));
+}
+void LSWindows::startclock() {
+    LSDLL::Get().startclock();
+}
+bool LSWindows::clockrunning() {
+    return LSDLL::Get().clockrunning() != 0;
+}
+double LSWindows::getclock() {
+    return LSDLL::Get().getclock();
+}
+void LSWindows::stopclock() {
+    LSDLL::Get().stopclock();
+}
+float LSWindows::getduckvolume() {
+    return LSDLL::Get().getduckvolume();
+}
+void LSWindows::setduckvolume(float v) {
+    LSDLL::Get().setduckvolume(v);
+}
+float LSWindows::getduckhold() {
+    return LSDLL::Get().getduckhold();
+}
+void LSWindows::setduckhold(float v) {
+    LSDLL::Get().setduckhold(v);
+}
+float LSWindows::getduckrelease() {
+    return LSDLL::Get().getduckrelease();
+}
+void LSWindows::setduckrelease(float v) {
+    LSDLL::Get().setduckrelease(v);
+}
+void LSWindows::play(uint32_t id) {
+    LSDLL::Get().play(id);
+}
+void LSWindows::playfrom(uint32_t id, double s) {
+    LSDLL::Get().playfrom(id, s);
+}
+void LSWindows::stop(uint32_t id) {
+    LSDLL::Get().stop(id);
+}
+double LSWindows::getposition(uint32_t id) {
+    return LSDLL::Get().getposition(id);
+}
+void LSWindows::setposition(uint32_t id, double s) {
+    LSDLL::Get().setposition(id, s);
+}
+bool LSWindows::isplaying(uint32_t id) {
+    return LSDLL::Get().isplaying(id) != 0;
+}
+uint32_t LSWindows::loaddata(const uint8_t* data, uint32_t size, uint32_t frequency, uint32_t bus) {
+    return LSDLL::Get().loaddata(data, size, frequency, bus);
+}
+void LSWindows::unload(uint32_t id) {
+    LSDLL::Get().unload(id);
+}
+void LSWindows::schedulesound(uint32_t soundId, uint32_t referenceId, double seconds) {
+    LSDLL::Get().schedulesound(soundId, referenceId, seconds);
+}
+void LSWindows::scheduleclock(uint32_t soundId, double s) {
+    LSDLL::Get().scheduleclock(soundId, s);
+}
+void LSWindows::unschedule(uint32_t soundId) {
+    LSDLL::Get().unschedule(soundId);
+}
+bool LSWindows::isscheduled(uint32_t id) {
+    return LSDLL::Get().isscheduled(id) != 0;
+}
+float LSWindows::getgain(uint32_t id) {
+    return LSDLL::Get().getgain(id);
+}
+void LSWindows::setgain(uint32_t id, float v) {
+    LSDLL::Get().setgain(id, v);
+}
+float LSWindows::getvolume(uint32_t id) {
+    return LSDLL::Get().getvolume(id);
+}
+void LSWindows::setvolume(uint32_t id, float v) {
+    LSDLL::Get().setvolume(id, v);
+}
+float LSWindows::getfade(uint32_t id) {
+    return LSDLL::Get().getfade(id);
+}
+void LSWindows::setfade(uint32_t id, float v) {
+    LSDLL::Get().setfade(id, v);
+}
+float LSWindows::getpan(uint32_t id) {
+    return LSDLL::Get().getpan(id);
+}
+void LSWindows::setpan(uint32_t id, float v) {
+    LSDLL::Get().setpan(id, v);
+}
+float LSWindows::getspeed(uint32_t id) {
+    return LSDLL::Get().getspeed(id);
+}
+void LSWindows::setspeed(uint32_t id, float v) {
+    LSDLL::Get().setspeed(id, v);
+}
+bool LSWindows::getloop(uint32_t id) {
+    return LSDLL::Get().getloop(id) != 0;
+}
+void LSWindows::setloop(uint32_t id, bool v) {
+    LSDLL::Get().setloop(id, B(v));
+}
+bool LSWindows::getduckmusic(uint32_t id) {
+    return LSDLL::Get().getduckmusic(id) != 0;
+}
+void LSWindows::setduckmusic(uint32_t id, bool v) {
+    LSDLL::Get().setduckmusic(id, B(v));
+}
+
+}  // namespace lumo

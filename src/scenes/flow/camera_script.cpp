@@ -1,0 +1,27 @@
+#include "scenes/flow/camera_script.h"
+
+#include "platform/app/app.h"
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+float CameraScript::Fade() const {
+    return 1.0f - std::clamp(cameraFade.a, 0.0f, 1.0f);
+}
+
+void CameraScript::SetFade(float value) {
+    cameraFade.a = 1.0f - std::clamp(value, 0.0f, 1.0f);
+}
+
+void CameraScript::OnGui() {
+    if (cameraFade.a <= 0) return;
+    Renderer* r = GetApp().GetRenderer();
+    if (r == nullptr) return;
+    Color c = cameraFade;
+    c.a = std::min(c.a, 1.0f);
+    r->FillRect({0, 0, static_cast<float>(r->Width()), static_cast<float>(r->Height())}, c);
+}
+
+}  // namespace lumo

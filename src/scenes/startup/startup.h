@@ -1,0 +1,6 @@
+#pragma once
+// The start-up scenes and settings: what other subsystems include.
+
+#include "scenes/startup/global_config.h"
+#include "scenes/startup/invalid_script.h"
+#include "scenes/startup/sound_error_script.h"

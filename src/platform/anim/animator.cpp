@@ -39,7 +39,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::Play(int32_t stateHash, int layer, float normalizedTime) {
-    if (!active_) {
+    if (!Active()) {
         return;
     }
     int found = -1;
@@ -115,7 +115,7 @@ std::string_view Animator::CurrentStateName(int layer) const {
 }
 
 void Animator::Update(float deltaSeconds) {
-    if (!controller_ || !active_) {
+    if (!controller_ || !Active()) {
         return;
     }
     if (!triggers_.empty()) {

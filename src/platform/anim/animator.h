@@ -43,8 +43,15 @@ public:
 
     // Mirrors whether the animated object is active in the scene: while inactive, Play and
     // Update do nothing.
-    bool Active() const { return active_; }
+    bool Active() const { return activity_.query ? activity_.query(activity_.context) : active_; }
     void SetActive(bool active) { active_ = active; }
+    // Asks the owner instead (the scene component asks its object at the moment of the call).
+    // A copied animator does not keep the query: it belongs to another owner.
+    using ActivityQuery = bool (*)(const void* context);
+    void SetActivityQuery(ActivityQuery query, const void* context) {
+        activity_.query = query;
+        activity_.context = context;
+    }
 
     // Enters a state from a normalised time. Layer -1 is the first layer that has the state
     // (layer 0 for every state it has). An unknown state is logged and changes nothing.
@@ -94,6 +101,14 @@ private:
     std::vector<int32_t> consumed_;  // scratch for Update, kept to avoid allocating per frame
     float speed_ = 1;
     bool active_ = true;
+    struct Activity {
+        ActivityQuery query = nullptr;
+        const void* context = nullptr;
+        Activity() = default;
+        Activity(const Activity&) {}
+        Activity& operator=(const Activity&) { return *this; }
+    };
+    Activity activity_;
 
     // Handles belong to one bindings object; a copied animator (an object cloned from a
     // template) starts without them and resolves against its own.
@@ -116,18 +131,22 @@ private:
     BindingCache cache_;
 };
 
+class AnimatorComponent;
+
 // Putting objects into states, as every piece of game code does it.
 struct AnimatorExtensions {
     // Plays the state on the layer (-1: the state's layer) from the normalised time; does
     // nothing while the animated object is inactive.
     static void SetState(Animator& animator, int32_t state, int layer = -1,
                          float normalizedTime = 0);
+    // The same on the animator of a scene component.
+    static void SetState(AnimatorComponent& animator, int32_t state, int layer = -1,
+                         float normalizedTime = 0);
 
     // For state enumerations (enum class Hammer : int32_t { LUMO_STATE(Hammer, Hit) }).
-    template <class State>
+    template <class Target, class State>
     requires std::is_enum_v<State> && std::is_same_v<std::underlying_type_t<State>, int32_t>
-    static void SetState(Animator& animator, State state, int layer = -1,
-                         float normalizedTime = 0) {
+    static void SetState(Target& animator, State state, int layer = -1, float normalizedTime = 0) {
         SetState(animator, static_cast<int32_t>(state), layer, normalizedTime);
     }
 };

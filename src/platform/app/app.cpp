@@ -1,5 +1,7 @@
 #include "platform/app/app.h"
 
+#include "platform/anim/animator_system.h"
+#include "platform/gfx/graphics.h"
 #include "platform/input/device_events.h"
 #include "platform/log/log.h"
 #include "platform/render/debug_text.h"
@@ -30,6 +32,11 @@ App::App(AppOptions options)
     } else {
         timerClock_ = std::make_unique<RealTimerClock>();
     }
+    // Graphics and animation exist before any scene; their passes run before any other.
+    graphics_ = std::make_unique<Graphics>(*this);
+    animators_ = std::make_unique<AnimatorSystem>(*this);
+    AddFramePass(FramePass::Animation, [](App& app) { app.GetAnimators().Run(); });
+    AddFramePass(FramePass::Draw, [](App& app) { app.GetGraphics().Draw(); });
     pendingShots_ = options_.screenshots;
     std::sort(pendingShots_.begin(), pendingShots_.end(),
               [](const auto& a, const auto& b) { return a.at < b.at; });
@@ -270,6 +277,8 @@ void App::Shutdown() {
     routines_.StopEverything();
     devices_.reset();
     debugText_.reset();
+    // Textures go before the renderer that made them.
+    if (graphics_) graphics_->ReleaseTextures();
     screen_.reset();
     if (audio_ && !options_.audioCapture.empty()) {
         if (audio_->WriteWav(options_.audioCapture)) {

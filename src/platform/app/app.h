@@ -25,7 +25,9 @@
 
 namespace lumo {
 
+class AnimatorSystem;
 class DebugText;
+class Graphics;
 class TimerClock;
 class VirtualTimerClock;
 class DeviceEvents;
@@ -77,6 +79,10 @@ public:
     Renderer* GetRenderer() { return screen_ ? screen_->GetRenderer() : nullptr; }
     // Immediate-mode text for developer overlays (null before the screen opens).
     DebugText* GetDebugText() { return debugText_.get(); }
+    // Sprites, cameras and the draw pass (its pass is the first FramePass::Draw).
+    Graphics& GetGraphics() { return *graphics_; }
+    // Animator components (their pass is the first FramePass::Animation).
+    AnimatorSystem& GetAnimators() { return *animators_; }
     TimerClock& GetTimerClock();
     // The game's audio output: the sound device, or in headless runs a capture output that
     // renders exactly the frames of each frame.
@@ -111,6 +117,8 @@ private:
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<DeviceEvents> devices_;
     std::unique_ptr<DebugText> debugText_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<AnimatorSystem> animators_;
     std::unique_ptr<audio::AudioSystem> audio_;
     std::unique_ptr<TimerClock> timerClock_;
     VirtualTimerClock* virtualClock_ = nullptr;

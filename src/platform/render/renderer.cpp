@@ -54,6 +54,18 @@ std::unique_ptr<Texture> Texture::CreateTarget(Renderer& renderer, int width, in
     return std::unique_ptr<Texture>(new Texture(t, width, height));
 }
 
+std::unique_ptr<Texture> Texture::CreateStreaming(Renderer& renderer, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<Texture>(new Texture(t, width, height));
+}
+
+void Texture::Update(const uint8_t* rgba, int pitch) {
+    SDL_UpdateTexture(texture_, nullptr, rgba, pitch);
+}
+
 // --- Renderer
 
 Renderer::~Renderer() {
@@ -138,8 +150,15 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& p, Color tint) {
 
 void Renderer::DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices,
                             const std::vector<int>& indices, BlendMode blend) {
+    DrawGeometry(texture, std::span<const Vertex>(vertices), std::span<const int>(indices), blend);
+}
+
+void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                            std::span<const int> indices, BlendMode blend) {
     if (vertices.empty()) return;
-    std::vector<SDL_Vertex> v(vertices.size());
+    const size_t bytes = vertices.size() * sizeof(SDL_Vertex);
+    if (vertexScratch_.size() < bytes) vertexScratch_.resize(bytes);
+    auto* v = reinterpret_cast<SDL_Vertex*>(vertexScratch_.data());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& s = vertices[i];
         v[i].position = {s.position.x, s.position.y};
@@ -154,7 +173,7 @@ void Renderer::DrawGeometry(const Texture* texture, const std::vector<Vertex>& v
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     }
-    SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()),
+    SDL_RenderGeometry(renderer_, t, v, static_cast<int>(vertices.size()),
                        indices.empty() ? nullptr : indices.data(),
                        static_cast<int>(indices.size()));
 }

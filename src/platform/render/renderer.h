@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
                                                int height);
     // A texture that can be drawn into (SetTarget).
     static std::unique_ptr<Texture> CreateTarget(Renderer& renderer, int width, int height);
+    // A texture whose pixels are replaced often (Update).
+    static std::unique_ptr<Texture> CreateStreaming(Renderer& renderer, int width, int height);
+
+    // Replaces every pixel (straight RGBA rows, `pitch` bytes apart).
+    void Update(const uint8_t* rgba, int pitch);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -71,6 +77,9 @@ public:
     void DrawTexture(const Texture& texture, const Rect& pixels, Color tint = Color::White());
     void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices,
                       const std::vector<int>& indices, BlendMode blend = BlendMode::Alpha);
+    // The same without allocating: the renderer keeps its conversion buffer between calls.
+    void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                      std::span<const int> indices, BlendMode blend = BlendMode::Alpha);
     // Draws into a target texture until SetTarget(nullptr).
     void SetTarget(Texture* target);
 
@@ -90,6 +99,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // headless target
     SDL_Window* window_ = nullptr;
+    std::vector<uint8_t> vertexScratch_;  // SDL vertices of the last DrawGeometry
 };
 
 // Writes straight RGBA rows as a PNG file.

@@ -34,6 +34,7 @@ struct TextStyle {
     VerticalAlign vertical = VerticalAlign::Top;
     bool wrap = true;
     bool richText = true;  // false: tags are shown as written
+    bool bold = false;     // the whole text bold (as if inside <b>)
     float lineSpacing = 1;
     bool operator==(const TextStyle&) const = default;
 };

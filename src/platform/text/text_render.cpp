@@ -100,6 +100,10 @@ void TextCache::Lay(const TextRequest& request) {
     std::vector<TextRun> runs = request.style.richText
                                     ? ParseRichText(request.text, request.style.color)
                                     : PlainTextRuns(request.text, request.style.color);
+    if (request.style.bold) {
+        for (TextRun& run : runs)
+            run.bold = true;
+    }
     if (font_) {
         FontMetrics metrics(fonts_, *font_);
         layout_ = LayoutText(runs, request.style, request.box, metrics);

@@ -1,0 +1,131 @@
+#pragma once
+// The graphics system of the app: sprite library, fonts, and the draw pass. Components register
+// themselves while they are live; each frame that is drawn, the pass sorts every live graphic
+// once (space, sorting groups, layer, order, first-shown order) and lets every camera, in depth
+// order, draw those its culling mask takes, then its canvases, then its overlay.
+// Sorting and drawing reuse their buffers: nothing is allocated per graphic in a steady frame.
+
+#include "platform/gfx/sprite.h"
+#include "platform/math/math.h"
+#include "platform/render/renderer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lumo {
+
+class App;
+class Camera;
+class Canvas;
+class FontCache;
+class Graphic;
+class Graphics;
+class SceneObject;
+class SortingGroup;
+class SpriteMask;
+
+// What one graphic is drawn with; built by the pass for each camera and space.
+struct DrawContext {
+    Renderer* renderer = nullptr;
+    Graphics* graphics = nullptr;
+    const Camera* camera = nullptr;
+    const Canvas* canvas = nullptr;  // null: world space
+    Affine2 toPixels;                // the graphic's space to window pixels
+    float spriteUnit = 1;            // space units per sprite world unit (canvas: 100)
+    float pixelsPerUnit = 100;       // window pixels per sprite world unit, exact
+    float rasterScale = 100;         // the cached scale step pictures are drawn at
+    int64_t frame = 0;
+    int itemLayer = 0;  // the layer and order masks compare (the outermost group's)
+    int itemOrder = 0;
+    std::array<Vertex, 4> quad{};
+};
+
+struct GraphicsStats {
+    int cameras = 0;
+    int graphics = 0;  // sorted this frame
+    int drawn = 0;     // draw calls over all cameras
+    int maskComposes = 0;
+};
+
+class Graphics {
+public:
+    explicit Graphics(App& app);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    SpriteLibrary& Sprites() { return sprites_; }
+    FontCache& Fonts() { return *fonts_; }
+    App& GetApp() const { return app_; }
+
+    // The draw pass (FramePass::Draw).
+    void Draw();
+    const GraphicsStats& LastFrameStats() const { return stats_; }
+
+    // Whether an object is below a canvas (drawn in screen space).
+    bool IsOnCanvas(const SceneObject* object) const { return CanvasOf(object) != nullptr; }
+    // A raster's texture, uploaded on first use (null without a renderer).
+    Texture* TextureOf(SpriteRaster& raster);
+    // The masks live this frame, for renderers that ask.
+    struct LiveMask {
+        SpriteMask* mask;
+        const Canvas* canvas;
+    };
+    const std::vector<LiveMask>& LiveMasks() const { return liveMasks_; }
+    void CountMaskCompose() { ++stats_.maskComposes; }
+
+    // --- Registration by the components themselves
+    void Add(Graphic* g);
+    void Remove(Graphic* g);
+    void Add(Camera* c);
+    void Remove(Camera* c);
+    void Add(Canvas* c);
+    void Remove(Canvas* c);
+    void Add(SortingGroup* g);
+    void Remove(SortingGroup* g);
+    void Add(SpriteMask* m);
+    void Remove(SpriteMask* m);
+    // Releases every texture (before the renderer goes away).
+    void ReleaseTextures();
+
+private:
+    struct SortKey {
+        int32_t layer = 0;
+        int32_t order = 0;
+        uint64_t sequence = 0;
+    };
+    static constexpr int kMaxGroupDepth = 4;
+    struct Item {
+        Graphic* graphic = nullptr;
+        const Canvas* canvas = nullptr;
+        int32_t canvasOrder = 0;
+        uint64_t canvasSequence = 0;
+        std::array<SortKey, kMaxGroupDepth + 1> keys{};
+    };
+    static bool Before(const Item& a, const Item& b);
+    void Collect();
+    const Canvas* CanvasOf(const SceneObject* object) const;
+    Camera* CanvasCamera(const Canvas* canvas) const;
+    void DrawCamera(Camera& camera, int width, int height);
+
+    App& app_;
+    SpriteLibrary sprites_;
+    std::unique_ptr<FontCache> fonts_;
+    uint64_t nextSequence_ = 1;
+    std::vector<Graphic*> graphics_;
+    std::vector<Camera*> cameras_;
+    std::vector<Canvas*> canvases_;
+    std::vector<SortingGroup*> groups_;
+    std::vector<SpriteMask*> masks_;
+    // Per-frame buffers, kept between frames.
+    std::vector<Item> items_;
+    std::vector<Camera*> frameCameras_;
+    std::vector<LiveMask> liveMasks_;
+    std::vector<const SortingGroup*> groupChain_;
+    GraphicsStats stats_;
+    int64_t lastTrim_ = 0;
+};
+
+}  // namespace lumo

@@ -1,0 +1,213 @@
+#include "platform/gfx/sprite.h"
+
+#include "platform/files/files.h"
+#include "platform/gfx/svg_document.h"
+#include "platform/log/log.h"
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <system_error>
+
+namespace lumo {
+
+namespace {
+
+constexpr int kMaxRasterSide = 4096;
+constexpr float kPlaceholderUnits = 1.0f;
+constexpr size_t kMaxSvgBytes = 16 * 1024 * 1024;
+
+uint64_t NextRasterId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Magenta with a dark border and a diagonal cross: impossible to mistake for art.
+void PaintPlaceholder(SpriteRaster& raster) {
+    const int w = raster.width, h = raster.height;
+    const int border = std::max(1, std::min(w, h) / 16);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &raster.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            bool edge = x < border || y < border || x >= w - border || y >= h - border;
+            float fx = static_cast<float>(x) / std::max(1, w - 1);
+            float fy = static_cast<float>(y) / std::max(1, h - 1);
+            bool cross = std::abs(fx - fy) * std::max(w, h) < border * 0.75f ||
+                         std::abs(fx + fy - 1) * std::max(w, h) < border * 0.75f;
+            if (edge || cross) {
+                p[0] = 60, p[1] = 0, p[2] = 60;
+            } else {
+                p[0] = 255, p[1] = 0, p[2] = 255;
+            }
+            p[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+SpriteRaster::SpriteRaster() : id(NextRasterId()) {}
+SpriteRaster::~SpriteRaster() = default;
+
+Sprite::Sprite() = default;
+Sprite::~Sprite() = default;
+
+float QuantizeScale(float base, float pixelsPerUnit) {
+    if (!(base > 0) || !(pixelsPerUnit > 0)) return std::max(base, 1.0f);
+    float steps = std::ceil(std::log2(pixelsPerUnit / base) * 8.0f - 1e-3f);
+    return base * std::exp2(steps / 8.0f);
+}
+
+SpriteRaster& Sprite::RasterAt(float pixelsPerUnit, int64_t frame) const {
+    // The largest picture allowed decides the highest scale.
+    float longest = std::max(size_.x, size_.y);
+    float ppu = std::clamp(pixelsPerUnit, 1.0f, kMaxRasterSide / std::max(longest, 1e-3f));
+    for (auto& raster : rasters_) {
+        if (raster->pixelsPerUnit == ppu) {
+            raster->lastUsedFrame = frame;
+            return *raster;
+        }
+    }
+    auto raster = std::make_unique<SpriteRaster>();
+    raster->pixelsPerUnit = ppu;
+    raster->width = std::max(1, static_cast<int>(std::ceil(size_.x * ppu - 1e-3f)));
+    raster->height = std::max(1, static_cast<int>(std::ceil(size_.y * ppu - 1e-3f)));
+    raster->lastUsedFrame = frame;
+    raster->rgba.assign(static_cast<size_t>(raster->width) * raster->height * 4, 0);
+    std::string error;
+    if (placeholder_ || !document_) {
+        PaintPlaceholder(*raster);
+    } else if (!document_->Render(ppu / 100.0f, raster->width, raster->height, raster->rgba,
+                                  &error)) {
+        log::Error("Sprite {0}: cannot draw it: {1}", name_, error);
+        PaintPlaceholder(*raster);
+    }
+    ++rasterizeCount_;
+    rasters_.push_back(std::move(raster));
+    return *rasters_.back();
+}
+
+void Sprite::Trim(int64_t frame) const {
+    if (rasters_.size() <= 1) return;
+    auto newest = std::max_element(
+        rasters_.begin(), rasters_.end(),
+        [](const auto& a, const auto& b) { return a->lastUsedFrame < b->lastUsedFrame; });
+    const SpriteRaster* keep = newest->get();
+    std::erase_if(rasters_,
+                  [&](const auto& r) { return r.get() != keep && r->lastUsedFrame < frame; });
+}
+
+void Sprite::ReleaseTextures() const {
+    for (auto& raster : rasters_)
+        raster->texture.reset();
+}
+
+// --- Library
+
+SpriteLibrary::SpriteLibrary() {
+    roots_.push_back(files::AssetPath("sprites"));
+}
+
+SpriteLibrary::~SpriteLibrary() = default;
+
+void SpriteLibrary::AddSearchRoot(std::filesystem::path root) {
+    roots_.push_back(std::move(root));
+    indexed_ = false;
+}
+
+void SpriteLibrary::IndexRoots() {
+    indexed_ = true;
+    files_.clear();
+    for (const auto& root : roots_) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            const auto& path = it->path();
+            if (path.extension() != ".svg" || !it->is_regular_file(ec)) continue;
+            std::string name = path.stem().string();
+            std::string grouped =
+                path.lexically_relative(root).replace_extension().generic_string();
+            if (auto found = files_.find(name); found != files_.end() && found->second != path) {
+                log::Warning("Sprite name {0} is used by {1} and {2}; the first is used", name,
+                             found->second.string(), path.string());
+            } else {
+                files_.emplace(name, path);
+            }
+            files_.emplace(grouped, path);
+        }
+    }
+}
+
+SpriteHandle SpriteLibrary::Get(std::string_view name) {
+    if (name.empty()) return nullptr;
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (!indexed_) IndexRoots();
+    std::string key(name);
+    auto file = files_.find(name);
+    if (file == files_.end()) {
+        log::Error("Sprite {0}: no file {0}.svg under {1}", key, roots_.front().string());
+        return Make(key, {}, {});
+    }
+    return Load(key, file->second);
+}
+
+SpriteHandle SpriteLibrary::LoadFile(const std::filesystem::path& file, std::string name) {
+    return Load(name, file);
+}
+
+SpriteHandle SpriteLibrary::Load(const std::string& name, const std::filesystem::path& file) {
+    std::string error;
+    auto bytes = files::ReadFile(file, &error, kMaxSvgBytes);
+    if (!bytes) {
+        log::Error("Sprite {0}: cannot read {1}: {2}", name, file.string(), error);
+        return Make(name, {}, {});
+    }
+    return Make(name, *bytes, file.string());
+}
+
+SpriteHandle SpriteLibrary::FromSvg(std::string name, std::string_view svg) {
+    return Make(name, svg, name);
+}
+
+SpriteHandle SpriteLibrary::Make(const std::string& name, std::string_view svg,
+                                 const std::string& source) {
+    std::shared_ptr<Sprite> sprite(new Sprite());
+    sprite->name_ = name;
+    if (!source.empty()) {
+        std::string error;
+        sprite->document_ = SvgDocument::Parse(svg, &error);
+        if (!sprite->document_) {
+            log::Error("Sprite {0}: cannot load {1}: {2}", name, source, error);
+        }
+    }
+    if (sprite->document_) {
+        Vec2 box = sprite->document_->ViewBoxSize();
+        sprite->size_ = box / 100.0f;
+        Vec2 pivot = sprite->document_->Pivot().value_or(box * 0.5f);
+        sprite->pivot_ = pivot / 100.0f;
+    } else {
+        sprite->placeholder_ = true;
+        sprite->size_ = {kPlaceholderUnits, kPlaceholderUnits};
+        sprite->pivot_ = sprite->size_ * 0.5f;
+    }
+    sprites_[name] = sprite;
+    return sprite;
+}
+
+void SpriteLibrary::Trim(int64_t frame, int64_t keepFrames) {
+    for (auto& [name, sprite] : sprites_)
+        sprite->Trim(frame - keepFrames);
+}
+
+}  // namespace lumo
+
+namespace lumo {
+
+void SpriteLibrary::ReleaseTextures() {
+    for (auto& [name, sprite] : sprites_)
+        sprite->ReleaseTextures();
+}
+
+}  // namespace lumo

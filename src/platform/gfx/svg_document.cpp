@@ -1,0 +1,171 @@
+#include "platform/gfx/svg_document.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace lumo {
+
+namespace {
+
+RsvgHandle* AsHandle(void* p) {
+    return static_cast<RsvgHandle*>(p);
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text of the root element's start tag, "<svg ...>", skipping the prolog and comments.
+std::string_view RootTag(std::string_view svg) {
+    size_t at = 0;
+    while ((at = svg.find('<', at)) != std::string_view::npos) {
+        std::string_view rest = svg.substr(at);
+        if (rest.starts_with("<!--")) {
+            size_t end = svg.find("-->", at);
+            if (end == std::string_view::npos) return {};
+            at = end + 3;
+            continue;
+        }
+        if (rest.starts_with("<?") || rest.starts_with("<!")) {
+            at += 2;
+            continue;
+        }
+        // The first element is the root; only an <svg> root counts.
+        size_t name = 1;
+        while (name < rest.size() && !IsSpace(rest[name]) && rest[name] != '>' && rest[name] != '/')
+            ++name;
+        std::string_view tag = rest.substr(1, name - 1);
+        if (tag != "svg" && !tag.ends_with(":svg")) return {};
+        char quote = 0;
+        for (size_t i = name; i < rest.size(); ++i) {
+            char c = rest[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return rest.substr(0, i + 1);
+            }
+        }
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<Vec2> ReadSvgPivot(std::string_view svg) {
+    std::string_view tag = RootTag(svg);
+    constexpr std::string_view kName = "data-pivot";
+    size_t at = 0;
+    while ((at = tag.find(kName, at)) != std::string_view::npos) {
+        bool boundary = at > 0 && IsSpace(tag[at - 1]);
+        size_t i = at + kName.size();
+        at = i;
+        if (!boundary) continue;
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
+        char quote = tag[i++];
+        size_t end = tag.find(quote, i);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string value(tag.substr(i, end - i));
+        for (char& c : value) {
+            if (c == ',') c = ' ';
+        }
+        char* next = nullptr;
+        float x = std::strtof(value.c_str(), &next);
+        if (next == value.c_str()) return std::nullopt;
+        char* last = nullptr;
+        float y = std::strtof(next, &last);
+        if (last == next) return std::nullopt;
+        while (*last && IsSpace(*last))
+            ++last;
+        if (*last) return std::nullopt;
+        return Vec2{x, y};
+    }
+    return std::nullopt;
+}
+
+SvgDocument::~SvgDocument() {
+    if (handle_) g_object_unref(AsHandle(handle_));
+}
+
+std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::string* error) {
+    if (RootTag(bytes).empty()) {
+        if (error) *error = "not an SVG drawing (no <svg> root element)";
+        return nullptr;
+    }
+    GError* gerror = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()),
+                                                   bytes.size(), &gerror);
+    if (!handle) {
+        if (error) *error = gerror ? gerror->message : "unreadable SVG";
+        if (gerror) g_error_free(gerror);
+        return nullptr;
+    }
+    std::unique_ptr<SvgDocument> doc(new SvgDocument());
+    doc->handle_ = handle;
+    gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+    RsvgLength width{}, height{};
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
+                                         &hasViewBox, &viewBox);
+    if (!hasViewBox || viewBox.width <= 0 || viewBox.height <= 0) {
+        if (error) *error = "the root element has no viewBox";
+        return nullptr;
+    }
+    doc->viewBox_ = {static_cast<float>(viewBox.width), static_cast<float>(viewBox.height)};
+    doc->pivot_ = ReadSvgPivot(bytes);
+    return doc;
+}
+
+bool SvgDocument::Render(float unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
+                         std::string* error) const {
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, viewBox_.x * static_cast<double>(unitsToPixels),
+                           viewBox_.y * static_cast<double>(unitsToPixels)};
+    GError* gerror = nullptr;
+    bool ok = rsvg_handle_render_document(AsHandle(handle_), cr, &viewport, &gerror);
+    if (!ok && error) *error = gerror ? gerror->message : "cannot draw the SVG";
+    if (gerror) g_error_free(gerror);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height && ok; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        uint8_t* out = &rgba[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
+        for (int x = 0; x < width; ++x) {
+            // Cairo's pixels are premultiplied native-endian ARGB.
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            if (a == 0) continue;
+            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            out[x * 4 + 0] = static_cast<uint8_t>(std::min(255u, (r * 255 + a / 2) / a));
+            out[x * 4 + 1] = static_cast<uint8_t>(std::min(255u, (g * 255 + a / 2) / a));
+            out[x * 4 + 2] = static_cast<uint8_t>(std::min(255u, (b * 255 + a / 2) / a));
+            out[x * 4 + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace lumo

@@ -1,0 +1,44 @@
+#pragma once
+// A parsed SVG drawing (internal to the graphics module: wraps librsvg).
+
+#include "platform/math/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumo {
+
+class SvgDocument {
+public:
+    ~SvgDocument();
+    SvgDocument(const SvgDocument&) = delete;
+    SvgDocument& operator=(const SvgDocument&) = delete;
+
+    // Nullptr with a reason for text that is not an SVG drawing with a viewBox.
+    static std::unique_ptr<SvgDocument> Parse(std::string_view bytes, std::string* error);
+
+    // The viewBox size, in user units.
+    Vec2 ViewBoxSize() const { return viewBox_; }
+    // The root's data-pivot="x y", in user units from the top-left corner.
+    std::optional<Vec2> Pivot() const { return pivot_; }
+
+    // Draws the whole viewBox at `unitsToPixels` pixels per user unit from the top-left corner
+    // of a width x height picture (straight RGBA).
+    bool Render(float unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
+                std::string* error) const;
+
+private:
+    SvgDocument() = default;
+    void* handle_ = nullptr;  // RsvgHandle
+    Vec2 viewBox_;
+    std::optional<Vec2> pivot_;
+};
+
+// The data-pivot attribute of the root <svg> element, if any (exposed for tests).
+std::optional<Vec2> ReadSvgPivot(std::string_view svg);
+
+}  // namespace lumo

@@ -149,6 +149,10 @@ void LSPortable::TickAxes() {
 }
 
 void LSPortable::tick() {
+    for (const Ref<SceneObject>& object : unloadedObjects) {
+        if (SceneObject* o = object.Get()) o->Destroy();
+    }
+    unloadedObjects.clear();
     TickSchedules();
     // Button callbacks run outside the sound lock: handlers play sounds.
     if (vkeysDown) {
@@ -298,7 +302,7 @@ void LSPortable::unload(uint32_t id) {
     }
     sound->audioSource.Stop();
     sound->scheduledAudioSource.Stop();
-    if (sound->gameObject) sound->gameObject->Destroy();
+    if (sound->gameObject) unloadedObjects.emplace_back(sound->gameObject);
 }
 
 void LSPortable::play(uint32_t id) {

@@ -10,6 +10,7 @@
 #include "engine/ils_lib.h"
 #include "platform/audio/audio.h"
 #include "platform/input/key_code.h"
+#include "platform/scene/object_ref.h"
 
 #include <atomic>
 #include <map>
@@ -165,6 +166,10 @@ private:
     SceneObject* rootObject = nullptr;
     std::optional<std::unordered_map<uint32_t, bool>> vkeysDown;  // directions held by an axis
     int defaultBufferSize = -1;
+    // Objects of unloaded sounds, destroyed at the next tick rather than at once: an unload
+    // that comes while the scenes are being torn down (quitting) leaves no destruction queued
+    // behind for objects the teardown frees itself.
+    std::vector<Ref<SceneObject>> unloadedObjects;
 
     bool isInit = false;
     float limiterThreshold = 0;

@@ -249,6 +249,7 @@ const Case kCases[] = {
          EXPECT_EQ(p.lib->SoundCount(), 2u);
          p.lib->stop(1);      // not loaded: ignored
          p.lib->stop(kNone);  // never loaded
+         p.Frame();           // the unloaded sound's object goes at the next tick
          p.Frame();
          EXPECT_EQ(p.env.app->Scenes().FindObject("LumoSound 1"), nullptr);
          EXPECT_NE(p.env.app->Scenes().FindObject("LumoSound 2"), nullptr);

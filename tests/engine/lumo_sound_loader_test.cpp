@@ -17,7 +17,7 @@ namespace {
 
 using enginetest::EngineApp;
 
-struct Loader : ::testing::Test {
+struct LumoSoundLoaderThreaded : ::testing::Test {
     EngineApp env;
     void SetUp() override { ASSERT_TRUE(env.Boot()); }
 
@@ -38,7 +38,7 @@ struct Loader : ::testing::Test {
     }
 };
 
-TEST_F(Loader, RefusesPathsThatAreNotReadableFiles) {
+TEST_F(LumoSoundLoaderThreaded, RefusesPathsThatAreNotReadableFiles) {
     struct Row {
         std::string path;
         std::string message;
@@ -55,7 +55,7 @@ TEST_F(Loader, RefusesPathsThatAreNotReadableFiles) {
     }
 }
 
-TEST_F(Loader, ABrokenFileIsReportedAndNothingIsAttached) {
+TEST_F(LumoSoundLoaderThreaded, ABrokenFileIsReportedAndNothingIsAttached) {
     log::Capture capture;
     const auto path = env.dir.Write("broken.wav", "RIFF....WAVEnot really").string();
     SceneObject* o = Start(path);
@@ -64,7 +64,7 @@ TEST_F(Loader, ABrokenFileIsReportedAndNothingIsAttached) {
                                    "Custom audio file could not be loaded: " + path));
 }
 
-TEST_F(Loader, AttachesASoundNamedByItsUrl) {
+TEST_F(LumoSoundLoaderThreaded, AttachesASoundNamedByItsUrl) {
     const auto click = files::AssetPath("audio/dev/click.wav");
     ASSERT_TRUE(std::filesystem::exists(click)) << click;
     SceneObject* o = Start(click.string());
@@ -79,7 +79,7 @@ TEST_F(Loader, AttachesASoundNamedByItsUrl) {
     EXPECT_TRUE(sound->IsPlaying());
 }
 
-TEST_F(Loader, DestroyedWhileLoadingLeavesNothingBehind) {
+TEST_F(LumoSoundLoaderThreaded, DestroyedWhileLoadingLeavesNothingBehind) {
     const auto click = files::AssetPath("audio/dev/click.wav");
     SceneObject* o = Start(click.string());
     o->Destroy();

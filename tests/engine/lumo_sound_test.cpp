@@ -3,6 +3,7 @@
 
 #include "engine/lumo_sound.h"
 #include "engine_test_util.h"
+#include "platform/audio/audio_source_component.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,11 @@ TEST_F(SoundOnFake, ASoundThatCannotLoadIsDisabledAndQuiet) {
     EXPECT_TRUE(fake->calls.empty());
     sound->Object()->Destroy();
     env.Frame();
-    EXPECT_TRUE(fake->calls.empty());
+    for (const std::string& call : fake->calls) {  // only the engine's own frame steps
+        EXPECT_TRUE(call == "tick" || call.rfind("setlimiter", 0) == 0 ||
+                    call.rfind("setduck", 0) == 0)
+            << call;
+    }
 }
 
 // Through the real portable back end.
@@ -156,6 +161,12 @@ TEST(LumoSoundPortable, PlayingInSceneDataStartsTheSound) {
     EXPECT_EQ(env.FirstSound(), 0);
     EXPECT_NEAR(sound->Position(), 0.1, 0.02);
     sound->Object()->Destroy();
+    env.Frame();  // unloaded at the end of this frame, its object removed in the next
+    EXPECT_FALSE(env.app->Scenes()
+                     .FindObject("LumoSound 0")
+                     ->GetComponent<AudioSourceComponent>()
+                     ->Source()
+                     .IsPlaying());
     env.Frame();
     EXPECT_EQ(env.app->Scenes().FindObject("LumoSound 0"), nullptr);
 }

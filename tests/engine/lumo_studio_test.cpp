@@ -1,11 +1,14 @@
 // The engine facade: creation, key and action sets, callbacks, device flags, late step, focus.
 
 #include "engine/lumo_studio.h"
+#include "engine/ls_dll.h"
 #include "engine/ls_portable.h"
 #include "engine_test_util.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace lumo {
 namespace {
@@ -274,6 +277,10 @@ TEST_F(WithFake, FrameStepTicksTheLibraryFirst) {
 // The native library does not exist on this machine: the Default engine resolves to Windows,
 // the first library call fails, creation stops, and the next scene load finds audio broken.
 TEST(LumoStudioNative, DefaultBecomesWindowsAndAMissingLibraryBreaksAudio) {
+    if (std::filesystem::exists(std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                LSDLL::LibraryFileName())) {
+        GTEST_SKIP() << "the native library is built here";
+    }
     log::Capture capture;
     EngineApp env("default");
     ASSERT_TRUE(env.Boot());

@@ -462,6 +462,8 @@ void SceneManager::DestroyObjects(const std::vector<SceneObject*>& roots) {
         o->lifeline_.Kill();
     }
     Compact();
+    // Pending destroy requests for these objects are met now; drop them before freeing.
+    std::erase_if(destroyObjects_, [](const SceneObject* o) { return o->destroyed_; });
     for (SceneObject* r : roots) {
         if (r->parent_ && !r->parent_->destroyed_) std::erase(r->parent_->children_, r);
     }

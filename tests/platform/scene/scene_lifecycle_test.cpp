@@ -188,6 +188,27 @@ TEST_F(SceneLifecycle, FindsAndMessages) {
     EXPECT_FALSE(s->Find("B")->SendMessage("Unknown", "x"));
 }
 
+// Tears down a persistent object from its own OnDestroy, as a sound's owner does.
+class DestroysOnDestroy : public Component {
+public:
+    explicit DestroysOnDestroy(SceneObject* other) : other_(other) {}
+    void OnDestroy() override { other_->Destroy(); }
+
+private:
+    SceneObject* other_;
+};
+
+TEST_F(SceneLifecycle, DestroyRequestedDuringTeardownIsNotReadAfterFree) {
+    scenes.Register("A", [&](Scene& s) {
+        SceneObject* keep = s.CreateObject("keep");
+        keep->DontDestroyOnLoad();
+        s.CreateObject("owner")->AddComponent<DestroysOnDestroy>(keep);
+    });
+    Load("A");
+    scenes.UnloadEverything();  // ASan would report the freed object being read here
+    EXPECT_EQ(scenes.Persistent().ObjectCount(), 0u);
+}
+
 TEST(SceneTransform, WorldMatrixComposesAndReparentingCanKeepWorld) {
     RoutineRunner routines;
     SceneManager scenes{nullptr, &routines};

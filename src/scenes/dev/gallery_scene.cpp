@@ -1,7 +1,6 @@
 #include "scenes/dev/gallery_scene.h"
 
 #include "platform/anim/anim.h"
-#include "platform/anim/animator_component.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio.h"
 #include "platform/files/files.h"

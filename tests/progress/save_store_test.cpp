@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 namespace lumo {
 namespace {
@@ -84,8 +85,19 @@ protected:
         }
         return names;
     }
+    // "<yyyyMMddHHmmss>-<file>", perhaps with ".<n>" after it.
     static bool FrozenName(const std::string& name, const std::string& file) {
-        return std::regex_match(name, std::regex(R"(\d{14}-)" + file + R"((\.\d+)?)"));
+        auto digits = [](std::string_view text) {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) != 0;
+            });
+        };
+        if (name.size() < 15 + file.size() || !digits(std::string_view(name).substr(0, 14)) ||
+            name[14] != '-' || name.compare(15, file.size(), file) != 0) {
+            return false;
+        }
+        std::string_view rest = std::string_view(name).substr(15 + file.size());
+        return rest.empty() || (rest[0] == '.' && digits(rest.substr(1)));
     }
     bool Logged(log::Level level, const std::string& text) const {
         for (const log::Record& r : capture_.Records()) {
@@ -168,7 +180,7 @@ TEST_F(SaveStoreTest, CorruptSaveIsFrozenAndTheBackupUsed) {
     EXPECT_EQ(data, Played(Verdict::Amazing));
     std::vector<std::string> frozen = Frozen();
     ASSERT_EQ(frozen.size(), 1u);
-    EXPECT_TRUE(FrozenName(frozen[0], R"(save\.dat)")) << frozen[0];
+    EXPECT_TRUE(FrozenName(frozen[0], "save.dat")) << frozen[0];
     EXPECT_EQ(Bytes(store_.FreezerPath() / frozen[0]), "\x01garbage");
     EXPECT_TRUE(
         Logged(log::Level::Warning, "Save file " + store_.SavePath().string() + " is unreadable"));
@@ -190,8 +202,8 @@ TEST_F(SaveStoreTest, BothCorruptAreFrozenAndANewRecordStarts) {
     ASSERT_EQ(frozen.size(), 2u);
     std::sort(frozen.begin(), frozen.end(),
               [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-    EXPECT_TRUE(FrozenName(frozen[0], R"(save\.dat)")) << frozen[0];
-    EXPECT_TRUE(FrozenName(frozen[1], R"(save\.dat\.bak)")) << frozen[1];
+    EXPECT_TRUE(FrozenName(frozen[0], "save.dat")) << frozen[0];
+    EXPECT_TRUE(FrozenName(frozen[1], "save.dat.bak")) << frozen[1];
     EXPECT_TRUE(Logged(log::Level::Warning, "Save file " + store_.SavePath().string() +
                                                 " is unreadable: highScores.VezozeDera is not a "
                                                 "verdict: 9"));
@@ -310,7 +322,7 @@ TEST_F(SaveStoreTest, FreezeNamesAndCollisions) {
     ASSERT_EQ(frozen.size(), 2u);
     std::string contents;
     for (const std::string& name : frozen) {
-        EXPECT_TRUE(FrozenName(name, R"(save\.dat)")) << name;
+        EXPECT_TRUE(FrozenName(name, "save.dat")) << name;
         contents += Bytes(store_.FreezerPath() / name);
     }
     EXPECT_TRUE(contents == "onetwo" || contents == "twoone") << contents;

@@ -2,17 +2,20 @@
 
 #include "platform/log/log.h"
 
-#include <algorithm>
 
 namespace lumo {
 
 StepRoutine LumoBehaviour::StartRoutines(std::vector<StepRoutine> routines) {
     auto completions = std::make_shared<std::vector<bool>>(routines.size(), false);
+    std::vector<RoutineHandle> handles;
     for (size_t i = 0; i < routines.size(); ++i) {
-        StartRoutine(Wrapper(std::move(routines[i]), completions, i));
+        handles.push_back(StartRoutine(Wrapper(std::move(routines[i]), completions, i)));
     }
-    while (!std::all_of(completions->begin(), completions->end(), [](bool done) { return done; }))
-        co_await NextFrame{};
+    // Waiting on the handles resumes this routine in the very step in which the last one
+    // ends; polling the flags would see them a frame late (this routine steps before them).
+    for (const RoutineHandle& handle : handles) {
+        if (!handle.Ended()) co_await handle;
+    }
 }
 
 StepRoutine LumoBehaviour::Wrapper(StepRoutine routine, Completions completions, size_t index) {

@@ -114,17 +114,19 @@ bool SaveStore::Freeze(const files::Path& path, std::string* error) {
 
 // --- Reading
 
+std::optional<SaveData> SaveStore::ReadRecord(const files::Path& path, std::string* error) {
+    std::optional<std::string> bytes = files::ReadFile(path, error, maxSize);
+    if (!bytes) return std::nullopt;
+    std::string text = Decode(std::move(*bytes));
+    // Tolerated on reading although never written.
+    if (text.starts_with(kBom)) text.erase(0, kBom.size());
+    return SaveDataFromJson(text, error);
+}
+
 std::optional<SaveData> SaveStore::LoadOrFreeze(const files::Path& path) {
     if (!files::Exists(path)) return std::nullopt;
     std::string error;
-    std::optional<SaveData> record;
-    if (std::optional<std::string> bytes = files::ReadFile(path, &error, maxSize)) {
-        std::string text = Decode(std::move(*bytes));
-        // Tolerated on reading although never written.
-        if (text.starts_with(kBom)) text.erase(0, kBom.size());
-        record = SaveDataFromJson(text, &error);
-    }
-    if (record) return record;
+    if (std::optional<SaveData> record = ReadRecord(path, &error)) return record;
     log::Warning("Save file {0} is unreadable: {1}", path.string(), error);
     std::string freezeError;
     if (!Freeze(path, &freezeError)) {

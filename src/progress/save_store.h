@@ -44,6 +44,10 @@ public:
     bool WriteTemp(const SaveData& record);
     bool CommitTemp();
 
+    // The record in a save file, touching nothing: nullopt with the reason when the file is
+    // missing, unreadable, over maxSize or not a record.
+    static std::optional<SaveData> ReadRecord(const files::Path& path,
+                                              std::string* error = nullptr);
     // The record in a file, or nullopt. A file that exists but cannot be used (unreadable,
     // over maxSize, not a record) is moved into the freezer with a warning.
     std::optional<SaveData> LoadOrFreeze(const files::Path& path);

@@ -95,8 +95,7 @@ TEST_F(ProgressAppTest, LegacyVerdictsMoveFromThePreferencesIntoTheRecord) {
     EXPECT_FALSE(app->GetPrefs().HasKey("VezozeDeraTitle"));
     app->Shutdown();
     // The record on disk holds it now, and the preferences no longer do.
-    SaveStore store(dir_ / "data");
-    std::optional<SaveData> onDisk = store.LoadOrFreeze(store.SavePath());
+    std::optional<SaveData> onDisk = SaveStore::ReadRecord(SaveFile());
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->highScores.Get(Stage::VezozeDera), Verdict::Perfect);
 }
@@ -108,8 +107,7 @@ TEST_F(ProgressAppTest, EveryFinishedSceneLoadSaves) {
     capture_.Clear();
     LumoSceneManager::OnSceneLoaded(*app, *app->Scenes().ActiveScene(), LoadSceneMode::Single);
     EXPECT_EQ(capture_.Count("Saved data to " + SaveFile().string()), 1u);
-    SaveStore store(dir_ / "data");
-    std::optional<SaveData> onDisk = store.LoadOrFreeze(store.SavePath());
+    std::optional<SaveData> onDisk = SaveStore::ReadRecord(SaveFile());
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->menuX, 3);
     app->Shutdown();

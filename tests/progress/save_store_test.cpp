@@ -332,6 +332,18 @@ TEST_F(SaveStoreTest, FreezeNamesAndCollisions) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(SaveStoreTest, ReadRecordTouchesNothing) {
+    std::string error;
+    EXPECT_FALSE(SaveStore::ReadRecord(store_.SavePath(), &error));
+    EXPECT_FALSE(error.empty());
+    Put(store_.SavePath(), "junk");
+    EXPECT_FALSE(SaveStore::ReadRecord(store_.SavePath(), &error));
+    EXPECT_EQ(Bytes(store_.SavePath()), "junk");
+    EXPECT_TRUE(Frozen().empty());
+    PutRecord(store_.SavePath(), Played(Verdict::Cool));
+    EXPECT_EQ(SaveStore::ReadRecord(store_.SavePath()), Played(Verdict::Cool));
+}
+
 TEST_F(SaveStoreTest, ParanoidFileMoveRefusesToReplace) {
     Put(dir_ / "a", "A");
     Put(dir_ / "b", "B");

@@ -2,6 +2,7 @@
 
 #include "engine/engine_registration.h"
 #include "platform/app/app.h"
+#include "progress/progress_registration.h"
 #include "scenes/dev/demo_scene.h"
 #include "scenes/dev/gallery_scene.h"
 #include "scenes/scene_flow.h"
@@ -13,6 +14,7 @@ void RegisterGame(App& app) {
     RegisterEngine(app);
     RegisterTiming(app);
     RegisterSceneFlow(app);
+    RegisterProgress(app);
     RegisterDemoScene(app);
     RegisterGalleryScene(app);
     app.SetFirstScene("Demo");

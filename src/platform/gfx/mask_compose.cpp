@@ -6,6 +6,30 @@
 
 namespace lumo {
 
+namespace {
+
+// Resets a region to what lies outside every mask's reach.
+void Reset(const SpriteRaster& source, bool inside, const PixelRect& r, std::vector<uint8_t>& out) {
+    const size_t w = static_cast<size_t>(source.width);
+    const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+    for (int y = r.y0; y < r.y1; ++y) {
+        const size_t at = (static_cast<size_t>(y) * w + static_cast<size_t>(r.x0)) * 4;
+        if (inside) {
+            std::memset(&out[at], 0, bytes);
+        } else {
+            std::memcpy(&out[at], &source.rgba[at], bytes);
+        }
+    }
+}
+
+}  // namespace
+
+PixelRect PixelRect::Union(const PixelRect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
 Affine2 TexelToLocal(const Sprite& sprite, const SpriteRaster& raster, float spriteUnit, bool flipX,
                      bool flipY) {
     const float fx = flipX ? -1.0f : 1.0f, fy = flipY ? -1.0f : 1.0f;
@@ -14,55 +38,96 @@ Affine2 TexelToLocal(const Sprite& sprite, const SpriteRaster& raster, float spr
     return {k * fx, 0, 0, -k * fy, -pivot.x * spriteUnit * fx, pivot.y * spriteUnit * fy};
 }
 
-void ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> masks, bool inside,
-                   std::vector<uint8_t>& out) {
+PixelRect MaskReach(const SpriteRaster& source, std::span<const MaskLayer> masks) {
     const int w = source.width, h = source.height;
-    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    out.resize(bytes);
-    if (inside) {
-        std::memset(out.data(), 0, bytes);
-    } else {
-        std::memcpy(out.data(), source.rgba.data(), bytes);
-    }
-    // Only pixels that some mask's picture can reach need the per-pixel work.
     float minX = static_cast<float>(w), minY = static_cast<float>(h), maxX = 0, maxY = 0;
     for (const MaskLayer& m : masks) {
         const Affine2 back = m.toMask.Inverse();
-        const float mw = static_cast<float>(m.raster->width),
-                    mh = static_cast<float>(m.raster->height);
+        const float mw = static_cast<float>(m.raster->width);
+        const float mh = static_cast<float>(m.raster->height);
         for (Vec2 corner : {Vec2{0, 0}, Vec2{mw, 0}, Vec2{0, mh}, Vec2{mw, mh}}) {
             Vec2 p = back.Apply(corner);
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
     }
-    const int x0 = std::clamp(static_cast<int>(std::floor(minX)) - 1, 0, w);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(maxX)) + 1, 0, w);
-    const int y0 = std::clamp(static_cast<int>(std::floor(minY)) - 1, 0, h);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(maxY)) + 1, 0, h);
-    if (x0 >= x1 || y0 >= y1) return;
+    PixelRect r{std::clamp(static_cast<int>(std::floor(minX)) - 1, 0, w),
+                std::clamp(static_cast<int>(std::floor(minY)) - 1, 0, h),
+                std::clamp(static_cast<int>(std::ceil(maxX)) + 1, 0, w),
+                std::clamp(static_cast<int>(std::ceil(maxY)) + 1, 0, h)};
+    return r.Empty() ? PixelRect{} : r;
+}
 
-    for (int y = y0; y < y1; ++y) {
+PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> masks, bool inside,
+                        bool fresh, PixelRect previous, std::vector<uint8_t>& out,
+                        std::vector<uint8_t>& coverage) {
+    const int w = source.width, h = source.height;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (fresh || out.size() != bytes) {
+        out.resize(bytes);
+        Reset(source, inside, {0, 0, w, h}, out);
+    } else {
+        Reset(source, inside, previous, out);
+    }
+    const PixelRect reach = MaskReach(source, masks);
+    if (reach.Empty()) return reach;
+    coverage.assign(static_cast<size_t>(w), 0);
+    for (int y = reach.y0; y < reach.y1; ++y) {
+        std::fill(coverage.begin() + reach.x0, coverage.begin() + reach.x1, uint8_t{0});
+        int touched0 = reach.x1, touched1 = reach.x0;
+        for (const MaskLayer& m : masks) {
+            // Along the row the mask's pixel coordinates move by (a, b) per pixel: solve for
+            // the stretch of x that lands inside the mask's picture, then step through it.
+            const Affine2& t = m.toMask;
+            const float mw = static_cast<float>(m.raster->width);
+            const float mh = static_cast<float>(m.raster->height);
+            const Vec2 p0 =
+                t.Apply({static_cast<float>(reach.x0) + 0.5f, static_cast<float>(y) + 0.5f});
+            float lo = 0, hi = static_cast<float>(reach.x1 - reach.x0);
+            auto clip = [&](float start, float step, float size) {
+                if (step == 0) {
+                    if (start < 0 || start >= size) hi = lo - 1;
+                    return;
+                }
+                float a = (0 - start) / step, b = (size - start) / step;
+                if (a > b) std::swap(a, b);
+                lo = std::max(lo, a);
+                hi = std::min(hi, b);
+            };
+            clip(p0.x, t.a, mw);
+            clip(p0.y, t.b, mh);
+            if (!(hi > lo)) continue;
+            const int i0 = std::max(0, static_cast<int>(std::floor(lo)) - 1);
+            const int i1 = std::min(reach.x1 - reach.x0, static_cast<int>(std::ceil(hi)) + 1);
+            const int mwi = m.raster->width, mhi = m.raster->height;
+            const uint8_t* alpha = m.raster->rgba.data() + 3;
+            float px = p0.x + t.a * static_cast<float>(i0);
+            float py = p0.y + t.b * static_cast<float>(i0);
+            for (int i = i0; i < i1; ++i, px += t.a, py += t.b) {
+                if (px < 0 || py < 0) continue;
+                const int mx = static_cast<int>(px), my = static_cast<int>(py);
+                if (mx >= mwi || my >= mhi) continue;
+                uint8_t& c = coverage[static_cast<size_t>(reach.x0 + i)];
+                c = std::max(c, alpha[(static_cast<size_t>(my) * static_cast<size_t>(mwi) +
+                                       static_cast<size_t>(mx)) *
+                                      4]);
+            }
+            touched0 = std::min(touched0, reach.x0 + i0);
+            touched1 = std::max(touched1, reach.x0 + i1);
+        }
         const uint8_t* src = &source.rgba[(static_cast<size_t>(y) * w) * 4];
         uint8_t* dst = &out[(static_cast<size_t>(y) * w) * 4];
-        for (int x = x0; x < x1; ++x) {
+        // Where no mask reaches, the reset left the right pixels already.
+        for (int x = touched0; x < touched1; ++x) {
+            const unsigned cover = coverage[static_cast<size_t>(x)];
             const uint8_t a = src[x * 4 + 3];
-            if (a == 0) continue;
-            unsigned coverage = 0;
-            const Vec2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            for (const MaskLayer& m : masks) {
-                const Vec2 p = m.toMask.Apply(centre);
-                const int mx = static_cast<int>(std::floor(p.x));
-                const int my = static_cast<int>(std::floor(p.y));
-                if (mx < 0 || my < 0 || mx >= m.raster->width || my >= m.raster->height) continue;
-                coverage = std::max<unsigned>(coverage, m.raster->AlphaAt(mx, my));
-                if (coverage == 255) break;
-            }
-            const unsigned keep = inside ? coverage : 255 - coverage;
+            if (cover == 0 || a == 0) continue;
+            const unsigned keep = inside ? cover : 255 - cover;
             if (inside) std::memcpy(&dst[x * 4], &src[x * 4], 3);
             dst[x * 4 + 3] = static_cast<uint8_t>((a * keep + 127) / 255);
         }
     }
+    return reach;
 }
 
 }  // namespace lumo

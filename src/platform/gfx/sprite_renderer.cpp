@@ -111,6 +111,11 @@ Texture* SpriteRenderer::MaskedTexture(DrawContext& ctx, SpriteRaster& raster,
     }
     if (same) return maskedTexture_.get();
 
+    // The same picture in the same mode only needs the old and new reach of the masks redone.
+    const bool fresh = maskSignature_.raster != raster.id ||
+                       maskSignature_.mode != static_cast<int>(maskInteraction_) ||
+                       !maskedTexture_ || maskedTexture_->Width() != raster.width ||
+                       maskedTexture_->Height() != raster.height;
     maskSignature_.raster = raster.id;
     maskSignature_.mode = static_cast<int>(maskInteraction_);
     maskSignature_.inputs.assign(scratchInputs_.begin(), scratchInputs_.end());
@@ -118,15 +123,20 @@ Texture* SpriteRenderer::MaskedTexture(DrawContext& ctx, SpriteRaster& raster,
     for (size_t i = 0; i < scratchInputs_.size(); ++i) {
         layers_.push_back({scratchRasters_[i], scratchInputs_[i].texelToTexel});
     }
-    ComposeMasked(raster, layers_, inside, maskedPixels_);
+    const PixelRect reach =
+        ComposeMasked(raster, layers_, inside, fresh, maskReach_, maskedPixels_, coverage_);
+    const PixelRect changed =
+        fresh ? PixelRect{0, 0, raster.width, raster.height} : reach.Union(maskReach_);
+    maskReach_ = reach;
     ++maskComposeCount_;
     ctx.graphics->CountMaskCompose();
-    if (!maskedTexture_ || maskedTexture_->Width() != raster.width ||
-        maskedTexture_->Height() != raster.height) {
+    if (fresh)
         maskedTexture_ = Texture::CreateStreaming(*ctx.renderer, raster.width, raster.height);
-    }
     if (!maskedTexture_) return nullptr;
-    maskedTexture_->Update(maskedPixels_.data(), raster.width * 4);
+    const int pitch = raster.width * 4;
+    maskedTexture_->Update(&maskedPixels_[static_cast<size_t>(changed.y0) * pitch + changed.x0 * 4],
+                           pitch, changed.x0, changed.y0, changed.x1 - changed.x0,
+                           changed.y1 - changed.y0);
     return maskedTexture_.get();
 }
 

@@ -3,6 +3,7 @@
 // parents all apply), tinted by a colour, optionally flipped and masked.
 
 #include "platform/gfx/graphic.h"
+#include "platform/gfx/mask_compose.h"
 #include "platform/gfx/sprite.h"
 
 #include <array>
@@ -16,7 +17,6 @@ namespace lumo {
 
 class Texture;
 class SpriteMask;
-struct MaskLayer;
 
 enum class SpriteMaskInteraction : int32_t {
     None = 0,
@@ -80,6 +80,8 @@ private:
     std::vector<const SpriteRaster*> scratchRasters_;
     std::vector<MaskLayer> layers_;
     std::vector<uint8_t> maskedPixels_;
+    PixelRect maskReach_;
+    std::vector<uint8_t> coverage_;
     std::unique_ptr<Texture> maskedTexture_;
     int maskComposeCount_ = 0;
 };

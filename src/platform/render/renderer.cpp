@@ -66,6 +66,12 @@ void Texture::Update(const uint8_t* rgba, int pitch) {
     SDL_UpdateTexture(texture_, nullptr, rgba, pitch);
 }
 
+void Texture::Update(const uint8_t* rgba, int pitch, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    SDL_Rect r{x, y, width, height};
+    SDL_UpdateTexture(texture_, &r, rgba, pitch);
+}
+
 // --- Renderer
 
 Renderer::~Renderer() {

@@ -36,6 +36,8 @@ public:
 
     // Replaces every pixel (straight RGBA rows, `pitch` bytes apart).
     void Update(const uint8_t* rgba, int pitch);
+    // Replaces the pixels of a rectangle; `rgba` points at its top-left pixel.
+    void Update(const uint8_t* rgba, int pitch, int x, int y, int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -31,17 +31,19 @@ Rect Camera::PixelViewport(int screenWidth, int screenHeight) const {
 
 float Camera::PixelsPerUnit(int screenWidth, int screenHeight) const {
     const Rect vp = PixelViewport(screenWidth, screenHeight);
-    return vp.height / (2 * std::max(orthographicSize_, 1e-4f));
+    float zoom = 1;
+    if (const SceneObject* o = Object()) {
+        zoom = std::sqrt(std::abs(o->WorldMatrix().Determinant()));
+        if (!(zoom > 1e-6f)) zoom = 1;
+    }
+    return vp.height / (2 * std::max(orthographicSize_, 1e-4f) * zoom);
 }
 
 Affine2 Camera::WorldToPixels(int screenWidth, int screenHeight) const {
     const Rect vp = PixelViewport(screenWidth, screenHeight);
-    const float ppu = PixelsPerUnit(screenWidth, screenHeight);
-    const SceneObject* o = Object();
-    const Vec2 position = o ? o->Position() : Vec2{};
-    const float rotation = o ? o->Rotation() : 0.0f;
-    const Affine2 view =
-        Affine2::FromTRS({}, -rotation, {1, 1}) * Affine2::FromTRS(-position, 0, {1, 1});
+    const float ppu = vp.height / (2 * std::max(orthographicSize_, 1e-4f));
+    // The view is the camera object's frame: its position, rotation and scale (zoom).
+    const Affine2 view = Object() ? Object()->WorldMatrix().Inverse() : Affine2{};
     const Affine2 pixels{ppu, 0, 0, -ppu, vp.x + vp.width * 0.5f, vp.y + vp.height * 0.5f};
     return pixels * view;
 }

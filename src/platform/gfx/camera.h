@@ -1,7 +1,8 @@
 #pragma once
 // An orthographic camera. Its object's position and rotation say where it looks (a camera
-// turned 180 degrees shows the world upside down); it draws the graphics whose object layer is
-// in its culling mask into its viewport, after every camera of lower depth.
+// turned 180 degrees shows the world upside down) and its scale zooms (0.5 shows half as much,
+// so an animation can zoom by scaling the camera object); it draws the graphics whose object
+// layer is in its culling mask into its viewport, after every camera of lower depth.
 
 #include "platform/math/math.h"
 #include "platform/scene/component.h"

@@ -122,16 +122,22 @@ void SpriteLibrary::IndexRoots() {
     for (const auto& root : roots_) {
         std::error_code ec;
         if (!std::filesystem::is_directory(root, ec)) continue;
+        // Sorted, so that which of two files with one name wins does not depend on the disk.
+        std::vector<std::filesystem::path> found;
         for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            const auto& path = it->path();
-            if (path.extension() != ".svg" || !it->is_regular_file(ec)) continue;
+            if (it->path().extension() == ".svg" && it->is_regular_file(ec)) {
+                found.push_back(it->path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto& path : found) {
             std::string name = path.stem().string();
             std::string grouped =
                 path.lexically_relative(root).replace_extension().generic_string();
-            if (auto found = files_.find(name); found != files_.end() && found->second != path) {
+            if (auto same = files_.find(name); same != files_.end() && same->second != path) {
                 log::Warning("Sprite name {0} is used by {1} and {2}; the first is used", name,
-                             found->second.string(), path.string());
+                             same->second.string(), path.string());
             } else {
                 files_.emplace(name, path);
             }
@@ -145,16 +151,24 @@ SpriteHandle SpriteLibrary::Get(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (!indexed_) IndexRoots();
     std::string key(name);
-    auto file = files_.find(name);
-    if (file == files_.end()) {
+    SpriteHandle sprite;
+    if (auto file = files_.find(name); file == files_.end()) {
         log::Error("Sprite {0}: no file {0}.svg under {1}", key, roots_.front().string());
-        return Make(key, {}, {});
+        sprite = Make(key, {}, {});
+    } else if (auto loaded = byFile_.find(file->second); loaded != byFile_.end()) {
+        sprite = loaded->second;  // "name" and "group/name" are one sprite
+    } else {
+        sprite = Load(file->second.stem().string(), file->second);
+        byFile_[file->second] = sprite;
     }
-    return Load(key, file->second);
+    sprites_[key] = sprite;
+    return sprite;
 }
 
 SpriteHandle SpriteLibrary::LoadFile(const std::filesystem::path& file, std::string name) {
-    return Load(name, file);
+    SpriteHandle sprite = Load(name, file);
+    sprites_[name] = sprite;
+    return sprite;
 }
 
 SpriteHandle SpriteLibrary::Load(const std::string& name, const std::filesystem::path& file) {
@@ -168,7 +182,9 @@ SpriteHandle SpriteLibrary::Load(const std::string& name, const std::filesystem:
 }
 
 SpriteHandle SpriteLibrary::FromSvg(std::string name, std::string_view svg) {
-    return Make(name, svg, name);
+    SpriteHandle sprite = Make(name, svg, name);
+    sprites_[name] = sprite;
+    return sprite;
 }
 
 SpriteHandle SpriteLibrary::Make(const std::string& name, std::string_view svg,
@@ -192,7 +208,6 @@ SpriteHandle SpriteLibrary::Make(const std::string& name, std::string_view svg,
         sprite->size_ = {kPlaceholderUnits, kPlaceholderUnits};
         sprite->pivot_ = sprite->size_ * 0.5f;
     }
-    sprites_[name] = sprite;
     return sprite;
 }
 

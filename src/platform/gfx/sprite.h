@@ -113,7 +113,8 @@ private:
     std::vector<std::filesystem::path> roots_;
     bool indexed_ = false;
     std::map<std::string, std::filesystem::path, std::less<>> files_;
-    std::map<std::string, SpriteHandle, std::less<>> sprites_;
+    std::map<std::string, SpriteHandle, std::less<>> sprites_;  // by the name asked for
+    std::map<std::filesystem::path, SpriteHandle> byFile_;
 };
 
 }  // namespace lumo

@@ -150,17 +150,19 @@ TextLabel* Label(Scene& scene, const char* name, std::string_view text, Vec2 pos
 }
 
 void BuildPanel(Scene& scene, const char* title, Vec2 centre) {
-    Sprite(scene, "Panel", "panel", centre, nullptr, -10);
+    Sprite(scene, "Panel", "gallery_panel", centre, nullptr, -10);
     Label(scene, "Caption", fmt::format("<b>{0}</b>", title), centre + Vec2{0, 1.78f}, 34);
 }
 
 void BuildMasks(Scene& scene, Vec2 centre) {
     BuildPanel(scene, "Sprite masks", centre);
-    SceneObject* stripesOut = Sprite(scene, "StripesOutside", "stripes", centre + Vec2{0, -0.15f});
+    SceneObject* stripesOut =
+        Sprite(scene, "StripesOutside", "gallery_stripes", centre + Vec2{0, -0.15f});
     auto* outside = stripesOut->GetComponent<SpriteRenderer>();
     outside->SetMaskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
     outside->SetColor({0.55f, 0.58f, 0.72f, 1});
-    SceneObject* stripesIn = Sprite(scene, "StripesInside", "stripes", centre + Vec2{0, -0.15f});
+    SceneObject* stripesIn =
+        Sprite(scene, "StripesInside", "gallery_stripes", centre + Vec2{0, -0.15f});
     stripesIn->GetComponent<SpriteRenderer>()->SetMaskInteraction(
         SpriteMaskInteraction::VisibleInsideMask);
 
@@ -168,14 +170,14 @@ void BuildMasks(Scene& scene, Vec2 centre) {
     SceneObject* track = scene.CreateObject("PortholeTrack");
     track->SetLocalPosition(centre + Vec2{0, -0.15f});
     SceneObject* porthole = scene.CreateObject("Porthole", track);
-    porthole->AddComponent<SpriteMask>("porthole_mask");
-    SceneObject* ring = Sprite(scene, "Ring", "porthole_ring", {}, porthole, 5);
+    porthole->AddComponent<SpriteMask>("gallery_porthole_mask");
+    SceneObject* ring = Sprite(scene, "Ring", "gallery_porthole_ring", {}, porthole, 5);
     (void)ring;
     SceneObject* small = scene.CreateObject("SmallPorthole");
     small->SetLocalPosition(centre + Vec2{1.55f, -0.75f});
     small->SetLocalScale({0.55f, 0.55f});
-    small->AddComponent<SpriteMask>("porthole_mask");
-    Sprite(scene, "SmallRing", "porthole_ring", {}, small, 5);
+    small->AddComponent<SpriteMask>("gallery_porthole_mask");
+    Sprite(scene, "SmallRing", "gallery_porthole_ring", {}, small, 5);
     Label(scene, "MaskNote", "inside: colour · outside: tinted", centre + Vec2{0, -1.72f}, 24);
 }
 
@@ -188,8 +190,8 @@ void BuildSortingGroups(Scene& scene, Vec2 centre) {
         root->SetLocalPosition(at);
         root->SetLocalScale({0.82f, 0.82f});
         if (grouped) root->AddComponent<SortingGroup>()->SetSortingOrder(groupOrder);
-        Sprite(scene, "Frame", "card_frame", {}, root, 0);
-        Sprite(scene, "Photo", "card_photo", {0, 0.18f}, root, 1);
+        Sprite(scene, "Frame", "gallery_card_frame", {}, root, 0);
+        Sprite(scene, "Photo", "gallery_card_photo", {0, 0.18f}, root, 1);
     };
     card("LooseBack", centre + Vec2{-1.7f, -0.35f}, false, 0);
     card("LooseFront", centre + Vec2{-0.95f, 0.3f}, false, 0);
@@ -201,24 +203,24 @@ void BuildSortingGroups(Scene& scene, Vec2 centre) {
 
 void BuildHammer(Scene& scene, Vec2 centre, GalleryConductorScript* conductor) {
     BuildPanel(scene, "Animation: SetState", centre);
-    Sprite(scene, "Block", "block", centre + Vec2{0.55f, -1.35f}, nullptr, 0);
+    Sprite(scene, "Block", "gallery_block", centre + Vec2{0.55f, -1.35f}, nullptr, 0);
     SceneObject* holder = scene.CreateObject("NailHolder");
     holder->SetLocalPosition(centre + Vec2{0.3f, -1.2f});
-    SceneObject* nail = Sprite(scene, "Nail", "nail", {}, holder, -1);
+    SceneObject* nail = Sprite(scene, "Nail", "gallery_nail", {}, holder, -1);
     nail->SetLocalScale({0.75f, 0.75f});
     conductor->nail = nail->AddComponent<AnimatorComponent>("gallery/nail");
 
     SceneObject* hammer =
-        Sprite(scene, "Hammer", "hammer", centre + Vec2{-1.95f, 0.12f}, nullptr, 2);
+        Sprite(scene, "Hammer", "gallery_hammer", centre + Vec2{-1.95f, 0.12f}, nullptr, 2);
     hammer->SetLocalRotation(24);
-    SceneObject* spark = Sprite(scene, "Spark", "spark", {2.3f, -0.62f}, hammer, 3);
+    SceneObject* spark = Sprite(scene, "Spark", "gallery_spark", {2.3f, -0.62f}, hammer, 3);
     spark->SetLocalScale({0.8f, 0.8f});
     conductor->hammer = hammer->AddComponent<AnimatorComponent>("gallery/hammer");
 }
 
 void BuildDialogue(Scene& scene, GalleryConductorScript* conductor) {
     const Vec2 centre{-3.55f, -3.05f};
-    SceneObject* bubble = Sprite(scene, "Bubble", "bubble", centre, nullptr, 10);
+    SceneObject* bubble = Sprite(scene, "Bubble", "gallery_bubble", centre, nullptr, 10);
     bubble->GetComponent<SpriteRenderer>()->SetFlipX(true);  // the tail points at the birds
     TextLabel* text = Label(scene, "Dialogue", kDialogue, centre + Vec2{0, 0.18f}, 38, nullptr, 11);
     text->SetColor({0.106f, 0.106f, 0.184f, 1});
@@ -234,9 +236,9 @@ void BuildDialogue(Scene& scene, GalleryConductorScript* conductor) {
 }
 
 void BuildBirds(Scene& scene, GalleryConductorScript* conductor) {
-    SceneObject* left = Sprite(scene, "BirdLeft", "bird", {3.9f, -4.85f}, nullptr, 5);
+    SceneObject* left = Sprite(scene, "BirdLeft", "gallery_bird", {3.9f, -4.85f}, nullptr, 5);
     conductor->birdLeft = left->AddComponent<AnimatorComponent>("gallery/bird");
-    SceneObject* right = Sprite(scene, "BirdRight", "bird", {8.2f, -4.85f}, nullptr, 5);
+    SceneObject* right = Sprite(scene, "BirdRight", "gallery_bird", {8.2f, -4.85f}, nullptr, 5);
     right->GetComponent<SpriteRenderer>()->SetFlipX(true);
     right->GetComponent<SpriteRenderer>()->SetColor({0.72f, 0.88f, 0.8f, 1});
     conductor->birdRight = right->AddComponent<AnimatorComponent>("gallery/bird");
@@ -257,7 +259,7 @@ void BuildGallery(Scene& scene) {
     SceneObject* cameraObject = scene.CreateObject("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->SetBackgroundColor(kNight);
-    Sprite(scene, "Backdrop", "backdrop", {}, nullptr, 0)
+    Sprite(scene, "Backdrop", "gallery_backdrop", {}, nullptr, 0)
         ->GetComponent<SpriteRenderer>()
         ->SetSortingLayer("Background");
 

@@ -161,7 +161,7 @@ TEST(Camera, CullingMaskOverlayAndDepthOrder) {
 
 TEST(Camera, LetterboxedViewportOnATallScreen) {
     // 1080 x 1920: the 16:9 view becomes a centred band (x 0, width 1, height b, y (1 - b) / 2).
-    GfxScene s(108, 192);
+    GfxScene s(1080, 1920);
     Camera* camera = nullptr;
     s.Build(
         [&](Scene& scene) {
@@ -169,31 +169,31 @@ TEST(Camera, LetterboxedViewportOnATallScreen) {
             background->SetDepth(-2147483648.0f);
             background->SetCullingMask(0);
             camera = scene.CreateObject("Main")->AddComponent<Camera>();
-            const float b = (108.0f / 192.0f) / 1.7777778f;
+            const float b = (1080.0f / 1920.0f) / 1.7777778f;
             camera->SetViewportRect({0, (1 - b) / 2, 1, b});
             camera->SetBackgroundColor({0, 1, 0, 1});
             AddSprite(scene, "red", {9, 0});  // near the right end of the 19.2-unit-wide view
             SceneObject* canvas = scene.CreateObject("Canvas");
             canvas->AddComponent<Canvas>();
-            // 100 reference pixels below the centre, on the canvas.
+            // 200 reference pixels below the centre, on the canvas, 100 reference pixels wide.
             AddSprite(scene, "blue", {0, -200}, 0, canvas)->Object()->SetLocalScale({0.5f, 0.5f});
         },
         /*camera=*/false);
     s.Frame();
-    const Rect vp = camera->PixelViewport(108, 192);
+    const Rect vp = camera->PixelViewport(1080, 1920);
     EXPECT_FLOAT_EQ(vp.x, 0);
-    EXPECT_FLOAT_EQ(vp.width, 108);
-    EXPECT_NEAR(vp.height, 60.75f, 1);  // whole pixels
-    EXPECT_NEAR(vp.y, (192 - 60.75f) / 2, 1);
-    EXPECT_EQ(s.At(54, 20), kBlack);   // bar above
-    EXPECT_EQ(s.At(54, 170), kBlack);  // bar below
-    EXPECT_EQ(s.At(20, 96), kGreen);   // the band
-    // 5.625 pixels per unit: x = 9 lands at 54 + 50.6.
-    EXPECT_EQ(s.At(104, 96), kRed);
-    EXPECT_EQ(s.At(96, 96), kGreen);
-    // The canvas scales with the band: 200 reference pixels are 200 x 60.75 / 1080.
-    EXPECT_EQ(s.At(54, 96 + 11), kBlue);
-    EXPECT_EQ(s.At(54, 96), kGreen);
+    EXPECT_FLOAT_EQ(vp.width, 1080);
+    EXPECT_NEAR(vp.height, 607.5f, 1);  // whole pixels
+    EXPECT_NEAR(vp.y, (1920 - 607.5f) / 2, 1);
+    EXPECT_EQ(s.At(540, 300), kBlack);   // bar above
+    EXPECT_EQ(s.At(540, 1700), kBlack);  // bar below
+    EXPECT_EQ(s.At(200, 960), kGreen);   // the band
+    // 56.25 pixels per unit: the square at x = 9 spans 990 to 1102 (cut at the edge).
+    EXPECT_EQ(s.At(1000, 960), kRed);
+    EXPECT_EQ(s.At(980, 960), kGreen);
+    // The canvas scales with the band: 200 reference pixels are 200 x 607.5 / 1080 = 112.5.
+    EXPECT_EQ(s.At(540, 960 + 112), kBlue);
+    EXPECT_EQ(s.At(540, 960 + 112 - 40), kGreen);
 }
 
 TEST(Camera, RotatedCameraTurnsTheView) {
@@ -222,15 +222,24 @@ TEST(Camera, RotatedCameraTurnsTheView) {
     EXPECT_NEAR(back.y, 3, 1e-4);
 }
 
-TEST(Camera, OrthographicSizeZooms) {
+TEST(Camera, OrthographicSizeAndObjectScaleZoom) {
     GfxScene s;
-    s.Build([](Scene& scene) {
-        scene.Find("Camera")->GetComponent<Camera>()->SetOrthographicSize(2.7f);  // zoom x2
+    SceneObject* cameraObject = nullptr;
+    s.Build([&](Scene& scene) {
+        cameraObject = scene.Find("Camera");
+        cameraObject->GetComponent<Camera>()->SetOrthographicSize(2.7f);  // zoom x2
         AddSprite(scene, "red", {4, 0});
     });
     s.Frame();
     EXPECT_EQ(s.AtWorld(8, 0), kRed);
     EXPECT_EQ(s.AtWorld(4, 0), kBlack);
+    cameraObject->GetComponent<Camera>()->SetOrthographicSize(5.4f);
+    cameraObject->SetLocalScale({0.5f, 0.5f});  // the same zoom through the object
+    s.Frame();
+    EXPECT_EQ(s.AtWorld(8, 0), kRed);
+    EXPECT_EQ(s.AtWorld(4, 0), kBlack);
+    // Pictures are drawn for the zoomed scale, not stretched.
+    EXPECT_FLOAT_EQ(cameraObject->GetComponent<Camera>()->PixelsPerUnit(192, 108), 20);
 }
 
 }  // namespace

@@ -141,13 +141,28 @@ TEST(Sprite, BrokenFilesGiveThePlaceholderAndOneErrorLineEach) {
         EXPECT_TRUE(s->IsPlaceholder()) << name;
         EXPECT_EQ(capture.Records().size(), 1u) << name;
     }
-    // Found by name alone or by group and name.
+    // Found by name alone or by group and name: one sprite, named after its file.
     log::Capture capture;
     EXPECT_FALSE(library.Get("good")->IsPlaceholder());
-    EXPECT_EQ(library.Get("other/good"), library.Get("other/good"));
-    EXPECT_FALSE(library.Get("other/good")->IsPlaceholder());
+    EXPECT_EQ(library.Get("other/good"), library.Get("good"));
+    EXPECT_EQ(library.Get("other/good")->Name(), "good");
     EXPECT_TRUE(capture.Records().empty());
     EXPECT_EQ(library.Get(""), nullptr);
+}
+
+TEST(Sprite, OneNameInTwoGroupsIsReportedAndResolvedTheSameWayEveryTime) {
+    test::TempDir dir;
+    const std::string small = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>";
+    const std::string wide = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 50 10\"/>";
+    dir.Write("b_stage/nail.svg", wide);
+    dir.Write("a_stage/nail.svg", small);
+    SpriteLibrary library;
+    library.AddSearchRoot(dir.Path());
+    log::Capture capture;
+    EXPECT_FLOAT_EQ(library.Get("nail")->Size().x, 0.1f);  // the first group in name order
+    EXPECT_FLOAT_EQ(library.Get("b_stage/nail")->Size().x, 0.5f);
+    EXPECT_EQ(capture.Records().size(), 1u);
+    EXPECT_EQ(capture.Records()[0].level, log::Level::Warning);
 }
 
 }  // namespace

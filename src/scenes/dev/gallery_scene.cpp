@@ -39,13 +39,13 @@ constexpr Color kGold{0.949f, 0.8f, 0.561f, 1};
 constexpr Color kNight{0.149f, 0.157f, 0.29f, 1};
 
 const char* const kDialogue =
-    "<b>第一页</b>：欢迎来到画廊！节拍一到，锤子就落下。\n"
+    "<b>第一页</b>：欢迎来到画廊！\n"
     "<b>Rich text</b>: <color=#E07A5F>colour</color>, <b>bold</b>, "
     "<color=#81B29AA0>see-through</color>.<br>"
-    "<b>Page two</b>: longer text is split into pages,\n"
-    "shown one at a time with SetPage(n).\n"
+    "<b>第二页</b>：节拍一到，锤子就<color=#E07A5F>落下</color>。\n"
+    "<b>Page two</b>: long text is split into pages.\n"
     "<b>第三页</b>：中文和 Latin 在同一行里。\n"
-    "<color=#3D5A80>That is all — the pages start again.</color>";
+    "<color=#3D5A80>SetPage(n) counts from 1, then the pages start again.</color>";
 
 // Keeps time with the tune (the audio output clock) and drives the gallery on its beats.
 class GalleryConductorScript : public Component {

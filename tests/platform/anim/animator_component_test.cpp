@@ -84,6 +84,11 @@ protected:
     AnimatorComponent* animator_ = nullptr;
 };
 
+TEST(StateEnumeration, ValuesAreTheRuntimeCrcOfGroupAndState) {
+    EXPECT_EQ(static_cast<int32_t>(Lamp::Swing), StateHash("LampSwing"));
+    EXPECT_EQ(static_cast<int32_t>(Lamp::Bop), StateHash(std::string("Lamp") + "Bop"));
+}
+
 TEST_F(AnimatorComponentTest, SamplesStatesAtNormalisedTimesOnTheObjectAndItsChildren) {
     Frame();  // t = 0: default states
     EXPECT_FALSE(bulb_->ActiveSelf());

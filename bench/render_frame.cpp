@@ -8,8 +8,9 @@
 //                                 renderer's flush included; GPU or llvmpipe work is not)
 //
 // Each frame first runs the scene's logic and animation (not counted), then the draw pass
-// (counted), with the mask moving every frame. It also counts heap allocations made by the draw
-// pass in the measured frames.
+// (counted), with the mask moving every frame. With both paths it also says how far apart
+// their pictures are (they should match but for a few edge pixels). It also counts heap allocations
+// made by the draw pass in the measured frames.
 
 #include "platform/app/app.h"
 #include "platform/gfx/gfx.h"
@@ -51,7 +52,28 @@ struct Figures {
     int frames = 0;
     int graphics = 0;
     int maskComposes = 0;
+    std::vector<uint8_t> pixels;  // the last frame
+    int width = 0, height = 0;
 };
+
+// How far apart two pictures are inside a rectangle of pixels.
+void Compare(const char* what, const Figures& a, const Figures& b, int x0, int y0, int x1, int y1) {
+    if (a.pixels.empty() || a.pixels.size() != b.pixels.size()) return;
+    long sum = 0, off = 0, values = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * a.width + x) * 4 + c;
+                const int d = std::abs(a.pixels[i] - b.pixels[i]);
+                sum += d;
+                off += d > 8;
+                ++values;
+            }
+        }
+    }
+    std::printf("  %-22s mean difference %.3f / 255, %.2f %% of values off by more than 8\n", what,
+                static_cast<double>(sum) / values, 100.0 * off / values);
+}
 
 Figures Measure(bool headless, int frames) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "lumo_bench_render";
@@ -102,6 +124,11 @@ Figures Measure(bool headless, int frames) {
         ms.push_back((t1 - t0) * 1000.0);
         if (!headless) r->Present();
     }
+    // One more frame with the mask at a fixed place, to compare the two paths' pictures.
+    if (porthole) porthole->SetLocalPosition({0.7f, 0.1f});
+    r->Clear(lumo::Color::Black());
+    app.GetGraphics().Draw();
+    f.pixels = r->ReadPixels(&f.width, &f.height);
     app.Shutdown();
     std::sort(ms.begin(), ms.end());
     f.frames = frames;
@@ -153,10 +180,14 @@ int main(int argc, char** argv) {
     // "headless" or "windowed" measures only that path.
     const std::string only = argc > 1 ? argv[1] : "";
     std::printf("Gallery frame at 1920x1080, CPU time of the draw pass on the main thread:\n");
-    if (only != "windowed") Print("headless", Measure(true, kFrames));
+    Figures headless, windowed;
+    if (only != "windowed") Print("headless", headless = Measure(true, kFrames));
     if (only == "headless") return 0;
     if (std::getenv("DISPLAY")) {
-        Print("windowed", Measure(false, kFrames));
+        Print("windowed", windowed = Measure(false, kFrames));
+        std::printf("The two pictures (masks at one place):\n");
+        Compare("masks panel", headless, windowed, 40, 180, 620, 610);
+        Compare("sorting groups panel", headless, windowed, 670, 180, 1250, 610);
     } else {
         std::printf(
             "windowed  skipped (no DISPLAY; run under xvfb-run for the accelerated path)\n");

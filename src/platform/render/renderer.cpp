@@ -165,9 +165,12 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
     const size_t bytes = vertices.size() * sizeof(SDL_Vertex);
     if (vertexScratch_.size() < bytes) vertexScratch_.resize(bytes);
     auto* v = reinterpret_cast<SDL_Vertex*>(vertexScratch_.data());
+    // SDL's software triangle filler samples half a pixel off from the accelerated renderers;
+    // shifting its triangles by that much makes both pictures agree pixel for pixel (nearly).
+    const float shift = surface_ ? 0.5f : 0.0f;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& s = vertices[i];
-        v[i].position = {s.position.x, s.position.y};
+        v[i].position = {s.position.x + shift, s.position.y + shift};
         v[i].color = {Byte(s.color.r), Byte(s.color.g), Byte(s.color.b), Byte(s.color.a)};
         v[i].tex_coord = {s.uv.x, s.uv.y};
     }

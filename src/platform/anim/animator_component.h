@@ -7,9 +7,8 @@
 // while not, AnimatorExtensions::SetState on its animator does nothing.
 
 #include "platform/anim/animator.h"
-#include "platform/gfx/sprite.h"
-#include "platform/scene/component.h"
-#include "platform/scene/object_ref.h"
+#include "platform/gfx/gfx.h"
+#include "platform/scene/scene.h"
 
 #include <deque>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/app/app.h"
 
-#include "platform/anim/animator_system.h"
-#include "platform/gfx/graphics.h"
+#include "platform/anim/anim.h"
+#include "platform/gfx/gfx.h"
 #include "platform/input/device_events.h"
 #include "platform/log/log.h"
 #include "platform/render/debug_text.h"

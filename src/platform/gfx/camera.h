@@ -5,7 +5,7 @@
 // layer is in its culling mask into its viewport, after every camera of lower depth.
 
 #include "platform/math/math.h"
-#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
 
 #include <cstdint>
 

@@ -4,8 +4,7 @@
 // 100 SVG units are 100 reference pixels) and scaled to the viewport of the canvas's camera,
 // so letterboxing applies. A canvas draws over the world its camera shows.
 
-#include "platform/scene/component.h"
-#include "platform/scene/object_ref.h"
+#include "platform/scene/scene.h"
 
 namespace lumo {
 

@@ -4,7 +4,7 @@
 
 #include "platform/gfx/sorting_layers.h"
 #include "platform/math/math.h"
-#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
 
 #include <cstdint>
 #include <string_view>

@@ -6,7 +6,7 @@
 
 #include "platform/gfx/sorting_layers.h"
 #include "platform/gfx/sprite.h"
-#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
 
 #include <string_view>
 

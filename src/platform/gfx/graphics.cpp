@@ -10,6 +10,7 @@
 #include "platform/text/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -30,6 +31,14 @@ void RemoveKeepingOrder(std::vector<T*>& list, T* item) {
 }
 
 }  // namespace
+
+Vec2 DrawContext::RasterScaleFor(const Affine2& m) const {
+    // How much the object stretches its own x and y axes.
+    const float sx = std::sqrt(m.a * m.a + m.b * m.b);
+    const float sy = std::sqrt(m.c * m.c + m.d * m.d);
+    return {QuantizeScale(rasterBase, pixelsPerUnit * sx),
+            QuantizeScale(rasterBase, pixelsPerUnit * sy)};
+}
 
 Graphics::Graphics(App& app) : app_(app), fonts_(std::make_unique<FontCache>()) {}
 
@@ -220,6 +229,7 @@ void Graphics::DrawCamera(Camera& camera, int width, int height) {
         world.toPixels = camera.WorldToPixels(width, height);
         world.spriteUnit = 1;
         world.pixelsPerUnit = camera.PixelsPerUnit(width, height);
+        world.rasterBase = base;
         world.rasterScale = QuantizeScale(base, world.pixelsPerUnit);
         world.frame = app_.Time().frameCount;
 

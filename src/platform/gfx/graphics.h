@@ -28,6 +28,9 @@ class SpriteMask;
 
 // What one graphic is drawn with; built by the pass for each camera and space.
 struct DrawContext {
+    // The scale step a picture under `transform` is drawn at, per axis of its own.
+    Vec2 RasterScaleFor(const Affine2& transform) const;
+
     Renderer* renderer = nullptr;
     Graphics* graphics = nullptr;
     const Camera* camera = nullptr;
@@ -35,7 +38,8 @@ struct DrawContext {
     Affine2 toPixels;                // the graphic's space to window pixels
     float spriteUnit = 1;            // space units per sprite world unit (canvas: 100)
     float pixelsPerUnit = 100;       // window pixels per sprite world unit, exact
-    float rasterScale = 100;         // the cached scale step pictures are drawn at
+    float rasterBase = 100;          // viewport height / 10.8: where scale steps start
+    float rasterScale = 100;         // pixelsPerUnit as a scale step (for text)
     int64_t frame = 0;
     int itemLayer = 0;  // the layer and order masks compare (the outermost group's)
     int itemOrder = 0;

@@ -33,9 +33,10 @@ PixelRect PixelRect::Union(const PixelRect& o) const {
 Affine2 TexelToLocal(const Sprite& sprite, const SpriteRaster& raster, float spriteUnit, bool flipX,
                      bool flipY) {
     const float fx = flipX ? -1.0f : 1.0f, fy = flipY ? -1.0f : 1.0f;
-    const float k = spriteUnit / raster.pixelsPerUnit;
+    const float kx = spriteUnit / raster.pixelsPerUnit.x;
+    const float ky = spriteUnit / raster.pixelsPerUnit.y;
     const Vec2 pivot = sprite.Pivot();
-    return {k * fx, 0, 0, -k * fy, -pivot.x * spriteUnit * fx, pivot.y * spriteUnit * fy};
+    return {kx * fx, 0, 0, -ky * fy, -pivot.x * spriteUnit * fx, pivot.y * spriteUnit * fy};
 }
 
 PixelRect MaskReach(const SpriteRaster& source, std::span<const MaskLayer> masks) {

@@ -59,10 +59,9 @@ float QuantizeScale(float base, float pixelsPerUnit) {
     return base * std::exp2(steps / 8.0f);
 }
 
-SpriteRaster& Sprite::RasterAt(float pixelsPerUnit, int64_t frame) const {
-    // The largest picture allowed decides the highest scale.
-    float longest = std::max(size_.x, size_.y);
-    float ppu = std::clamp(pixelsPerUnit, 1.0f, kMaxRasterSide / std::max(longest, 1e-3f));
+SpriteRaster& Sprite::RasterAt(Vec2 pixelsPerUnit, int64_t frame) const {
+    const Vec2 ppu{std::clamp(pixelsPerUnit.x, 1.0f, kMaxRasterSide / std::max(size_.x, 1e-3f)),
+                   std::clamp(pixelsPerUnit.y, 1.0f, kMaxRasterSide / std::max(size_.y, 1e-3f))};
     for (auto& raster : rasters_) {
         if (raster->pixelsPerUnit == ppu) {
             raster->lastUsedFrame = frame;
@@ -71,8 +70,8 @@ SpriteRaster& Sprite::RasterAt(float pixelsPerUnit, int64_t frame) const {
     }
     auto raster = std::make_unique<SpriteRaster>();
     raster->pixelsPerUnit = ppu;
-    raster->width = std::max(1, static_cast<int>(std::ceil(size_.x * ppu - 1e-3f)));
-    raster->height = std::max(1, static_cast<int>(std::ceil(size_.y * ppu - 1e-3f)));
+    raster->width = std::max(1, static_cast<int>(std::ceil(size_.x * ppu.x - 1e-3f)));
+    raster->height = std::max(1, static_cast<int>(std::ceil(size_.y * ppu.y - 1e-3f)));
     raster->lastUsedFrame = frame;
     raster->rgba.assign(static_cast<size_t>(raster->width) * raster->height * 4, 0);
     std::string error;

@@ -22,7 +22,7 @@ class SvgDocument;
 
 // One rasterisation of a sprite. Pixels are straight RGBA rows, top first.
 struct SpriteRaster {
-    float pixelsPerUnit = 0;  // pixels per world unit
+    Vec2 pixelsPerUnit;  // pixels per world unit along the sprite's own x and y
     int width = 0;
     int height = 0;
     uint64_t id = 0;  // unique for the process: tells apart pictures that reuse an address
@@ -52,9 +52,13 @@ public:
     Vec2 Pivot() const { return pivot_; }
     bool IsPlaceholder() const { return placeholder_; }
 
-    // The picture at a scale (pixels per world unit), drawn on first need. Pictures are capped at
-    // 4096 pixels a side.
-    SpriteRaster& RasterAt(float pixelsPerUnit, int64_t frame) const;
+    // The picture at a scale (pixels per world unit along the sprite's x and y: a sprite
+    // stretched by its object is drawn stretched, not enlarged), drawn on first need. Pictures
+    // are capped at 4096 pixels a side.
+    SpriteRaster& RasterAt(Vec2 pixelsPerUnit, int64_t frame) const;
+    SpriteRaster& RasterAt(float pixelsPerUnit, int64_t frame) const {
+        return RasterAt(Vec2{pixelsPerUnit, pixelsPerUnit}, frame);
+    }
     // Pictures kept, for tests and statistics.
     size_t RasterCount() const { return rasters_.size(); }
     int RasterizeCount() const { return rasterizeCount_; }

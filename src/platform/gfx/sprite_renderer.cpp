@@ -51,9 +51,10 @@ void SpriteRenderer::Awake() {
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (!sprite_ || color_.a <= 0) return;
-    SpriteRaster& raster = sprite_->RasterAt(ctx.rasterScale, ctx.frame);
+    const Affine2 world = Object()->WorldMatrix();
+    SpriteRaster& raster = sprite_->RasterAt(ctx.RasterScaleFor(world), ctx.frame);
     const Affine2 texelToSpace =
-        Object()->WorldMatrix() * TexelToLocal(*sprite_, raster, ctx.spriteUnit, flipX_, flipY_);
+        world * TexelToLocal(*sprite_, raster, ctx.spriteUnit, flipX_, flipY_);
     Texture* texture = nullptr;
     if (maskInteraction_ == SpriteMaskInteraction::None) {
         texture = ctx.graphics->TextureOf(raster);
@@ -87,9 +88,10 @@ Texture* SpriteRenderer::MaskedTexture(DrawContext& ctx, SpriteRaster& raster,
         const SpriteMask& mask = *live.mask;
         if (!mask.Affects(ctx.itemLayer, ctx.itemOrder)) continue;
         const Sprite& sprite = *mask.GetSprite();
-        SpriteRaster& mr = sprite.RasterAt(ctx.rasterScale, ctx.frame);
+        const Affine2 maskWorld = mask.Object()->WorldMatrix();
+        SpriteRaster& mr = sprite.RasterAt(ctx.RasterScaleFor(maskWorld), ctx.frame);
         const Affine2 maskToSpace =
-            mask.Object()->WorldMatrix() * TexelToLocal(sprite, mr, ctx.spriteUnit, false, false);
+            maskWorld * TexelToLocal(sprite, mr, ctx.spriteUnit, false, false);
         Vec2 mlo, mhi;
         Bounds(maskToSpace, static_cast<float>(mr.width), static_cast<float>(mr.height), &mlo,
                &mhi);

@@ -129,7 +129,7 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::str
     return doc;
 }
 
-bool SvgDocument::Render(float unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
+bool SvgDocument::Render(Vec2 unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
                          std::string* error) const {
     rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -139,8 +139,10 @@ bool SvgDocument::Render(float unitsToPixels, int width, int height, std::vector
         return false;
     }
     cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, viewBox_.x * static_cast<double>(unitsToPixels),
-                           viewBox_.y * static_cast<double>(unitsToPixels)};
+    // The scale goes on the context, so a stretched picture is drawn stretched (the viewport
+    // alone would keep the drawing's aspect ratio).
+    cairo_scale(cr, unitsToPixels.x, unitsToPixels.y);
+    RsvgRectangle viewport{0, 0, viewBox_.x, viewBox_.y};
     GError* gerror = nullptr;
     bool ok = rsvg_handle_render_document(AsHandle(handle_), cr, &viewport, &gerror);
     if (!ok && error) *error = gerror ? gerror->message : "cannot draw the SVG";

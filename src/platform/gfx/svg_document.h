@@ -26,9 +26,9 @@ public:
     // The root's data-pivot="x y", in user units from the top-left corner.
     std::optional<Vec2> Pivot() const { return pivot_; }
 
-    // Draws the whole viewBox at `unitsToPixels` pixels per user unit from the top-left corner
-    // of a width x height picture (straight RGBA).
-    bool Render(float unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
+    // Draws the whole viewBox at `unitsToPixels` pixels per user unit (x and y may differ) from
+    // the top-left corner of a width x height picture (straight RGBA).
+    bool Render(Vec2 unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
                 std::string* error) const;
 
 private:

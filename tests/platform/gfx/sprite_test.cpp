@@ -61,7 +61,7 @@ TEST(Sprite, ViewBoxUnitsAndPivotFollowTheArtConvention) {
 TEST(Sprite, RasterisedAtTheScaleAskedAndCachedPerScale) {
     SpriteLibrary library;
     SpriteHandle arrow = library.FromSvg("arrow", kArrow);
-    SpriteRaster& at100 = arrow->RasterAt(100, 1);
+    SpriteRaster& at100 = arrow->RasterAt(100.0f, 1);
     EXPECT_EQ(at100.width, 300);
     EXPECT_EQ(at100.height, 120);
     // The left half is red, the right half empty (straight alpha).
@@ -80,6 +80,17 @@ TEST(Sprite, RasterisedAtTheScaleAskedAndCachedPerScale) {
     EXPECT_EQ(arrow->RasterCount(), 1u);
     EXPECT_EQ(arrow->RasterAt(50, 4).width, 150);
     EXPECT_EQ(arrow->RasterizeCount(), 2);
+}
+
+TEST(Sprite, StretchedPicturesAreDrawnStretched) {
+    SpriteLibrary library;
+    SpriteHandle arrow = library.FromSvg("arrow", kArrow);
+    SpriteRaster& wide = arrow->RasterAt(Vec2{200, 100}, 1);
+    EXPECT_EQ(wide.width, 600);
+    EXPECT_EQ(wide.height, 120);
+    // The red half is still exactly half of the picture.
+    EXPECT_EQ(wide.AlphaAt(290, 60), 255);
+    EXPECT_EQ(wide.AlphaAt(310, 60), 0);
 }
 
 TEST(Sprite, ScaleStepsAreExactAtTheBaseAndCoarseWhileZooming) {

@@ -8,7 +8,6 @@
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
 
-
 #include <cmath>
 #include <string>
 

@@ -166,6 +166,12 @@ void LSPortable::tick() {
 void LSPortable::startclock() {
     clockStart.store(app.Audio().OutputTime());
     clockRunning.store(true);
+    // Starts waiting on the clock are handed over now rather than at the next tick: music
+    // scheduled at clock 0 must begin with the clock, not a frame behind it.
+    std::lock_guard lock(soundsMutex);
+    for (auto& [id, owned] : sounds) {
+        if (owned->referenceId == INVALID_ID) StepSchedule(*owned);
+    }
 }
 
 bool LSPortable::clockrunning() {
@@ -186,35 +192,36 @@ void LSPortable::stopclock() {
 
 void LSPortable::TickSchedules() {
     std::lock_guard lock(soundsMutex);
-    for (auto& [id, owned] : sounds) {
-        Sound& s = *owned;
-        if (!s.currentSchedule && s.scheduled.empty()) continue;
-        double r = 0;
-        double b = 0;
-        if (s.referenceId == INVALID_ID) {
-            if (!clockRunning.load()) continue;
-            r = getclock();
-            b = clockStart.load();
-        } else {
-            Sound* reference = Find(s.referenceId);
-            if (!reference || !reference->audioSource.IsPlaying()) continue;
-            r = Position(reference->audioSource);
-            b = app.Audio().OutputTime() - r;
-        }
-        // The start handed over last has not happened yet.
-        if (s.currentSchedule && r < *s.currentSchedule) continue;
-        std::swap(s.audioSource, s.scheduledAudioSource);
-        if (s.scheduled.empty()) {
-            s.currentSchedule.reset();
-            continue;
-        }
-        const double t = *s.scheduled.begin();
-        s.scheduled.erase(s.scheduled.begin());
-        s.currentSchedule = t;
-        s.scheduledAudioSource.PlayScheduled(b + t);
-        if (!s.scheduled.empty())
-            s.scheduledAudioSource.SetScheduledEndTime(b + *s.scheduled.begin());
+    for (auto& [id, owned] : sounds)
+        StepSchedule(*owned);
+}
+
+void LSPortable::StepSchedule(Sound& s) {
+    if (!s.currentSchedule && s.scheduled.empty()) return;
+    double r = 0;
+    double b = 0;
+    if (s.referenceId == INVALID_ID) {
+        if (!clockRunning.load()) return;
+        r = getclock();
+        b = clockStart.load();
+    } else {
+        Sound* reference = Find(s.referenceId);
+        if (!reference || !reference->audioSource.IsPlaying()) return;
+        r = Position(reference->audioSource);
+        b = app.Audio().OutputTime() - r;
     }
+    // The start handed over last has not happened yet.
+    if (s.currentSchedule && r < *s.currentSchedule) return;
+    std::swap(s.audioSource, s.scheduledAudioSource);
+    if (s.scheduled.empty()) {
+        s.currentSchedule.reset();
+        return;
+    }
+    const double t = *s.scheduled.begin();
+    s.scheduled.erase(s.scheduled.begin());
+    s.currentSchedule = t;
+    s.scheduledAudioSource.PlayScheduled(b + t);
+    if (!s.scheduled.empty()) s.scheduledAudioSource.SetScheduledEndTime(b + *s.scheduled.begin());
 }
 
 void LSPortable::schedulesound(uint32_t soundId, uint32_t referenceId, double seconds) {

@@ -151,6 +151,7 @@ private:
     Sound* Find(uint32_t id);  // call with soundsMutex held
     void UpdateVolume(Sound& sound);
     void TickSchedules();
+    void StepSchedule(Sound& sound);  // one sound's hand-over; soundsMutex held
     void TickKeys();
     void TickAxes();
 

@@ -77,6 +77,18 @@ const Case kCases[] = {
          EXPECT_NEAR(p.lib->getclock(), 0.0, 1e-9);
          EXPECT_TRUE(p.lib->clockrunning());
      }},
+    {"StartAtClockZeroBeginsWithTheClock",
+     [](Portable& p) {
+         // The music clock schedules its music at clock 0 and then starts the clock, in one
+         // frame: the music must sound from the clock's first sample, not a frame later.
+         const uint32_t id = p.Load(4800);
+         p.RunUntil(0.25);
+         p.lib->scheduleclock(id, 0);
+         p.lib->startclock();
+         const auto clockStart = std::llround(p.Now() * kRate);
+         p.RunUntil(0.5);
+         EXPECT_EQ(p.env.FirstSound(), clockStart);
+     }},
     {"ClockScheduledStartsLandOnTheirSamples",
      [](Portable& p) {
          const uint32_t id = p.Load(480);

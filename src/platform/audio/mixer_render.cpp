@@ -11,6 +11,11 @@ namespace lumo::audio::detail {
 
 namespace {
 
+// How late a scheduled start may be and still be caught up: a device buffer or two.
+constexpr int64_t kMaxLateFrames(double rate) {
+    return static_cast<int64_t>(rate * 0.1);
+}
+
 constexpr double kFadeSeconds = 0.003;      // stop, scheduled end, restart
 constexpr double kGainRampSeconds = 0.002;  // volume, pan and master changes
 constexpr double kSeamSeconds = 0.002;      // loop seam step removal
@@ -328,7 +333,15 @@ void Apply(Voice& v, const Pending& p, bool dying, const Block& b) {
             v.armedAt = static_cast<double>(first) / b.prm.rate;
         } else {
             v.armedAt = p.startAt;
-            v.armedFrame = std::max(first, FrameAt(p.startAt, b.prm.rate));
+            const int64_t due = FrameAt(p.startAt, b.prm.rate);
+            v.armedFrame = std::max(first, due);
+            // A start that reaches the mixer a little after its time (the output had already
+            // rendered ahead) begins where it would be by now, so a sound scheduled on a clock
+            // stays in step with it. One handed over long after its time just starts.
+            const int64_t late = first - due;
+            if (late > 0 && late <= kMaxLateFrames(b.prm.rate)) {
+                v.armedTime += static_cast<double>(late) / b.prm.rate * v.pitch;
+            }
         }
         v.hasEnd = false;
     }

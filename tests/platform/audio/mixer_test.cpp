@@ -81,11 +81,23 @@ TEST_F(MixerTest, ScheduledEndFadesFromItsFrame) {
 }
 
 TEST_F(MixerTest, StartAlreadyRenderedStartsAtOnce) {
+    // Long after its time (2 s): it just starts, from its beginning.
     AudioSource s = Source(Constant(kRate));
-    RenderFrames(mixer, 4800);
-    s.PlayScheduled(0.05);  // frame 2400, long rendered
+    RenderFrames(mixer, 2 * kRate + 4800);
+    s.PlayScheduled(0.05);
     const auto out = RenderFrames(mixer, 256);
     EXPECT_EQ(Left(out, 0), 1.0f);
+}
+
+TEST_F(MixerTest, SlightlyLateStartCatchesUpWithItsTimeline) {
+    // A ramp clip whose sample n reads n / kRate: 2400 frames late, it resumes at sample 2400
+    // (after the short ramp-in), so it stays in step with the clock it was scheduled on.
+    AudioSource s = Source(Ramp(kRate, 1.0f / kRate));
+    RenderFrames(mixer, 4800);
+    s.PlayScheduled(0.05);  // frame 2400, already rendered
+    const auto out = RenderFrames(mixer, 1024);
+    const int settled = 512;  // well past the ramp-in
+    EXPECT_NEAR(Left(out, settled), (2400.0f + settled) / kRate, 1e-4f);
 }
 
 TEST_F(MixerTest, StartAndEndBothRenderedPlayNothing) {

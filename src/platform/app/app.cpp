@@ -226,6 +226,11 @@ void App::RunFrame() {
     // (7) end of frame
     scenes_.EndFrame();
     if (options_.seconds >= 0 && time_.time >= options_.seconds - 1e-9) Quit();
+    // A headless run that was only asked for pictures ends once it has taken them.
+    if (options_.headless && options_.seconds < 0 && !options_.screenshots.empty() &&
+        pendingShots_.empty()) {
+        Quit();
+    }
 
     if (!options_.virtualTime) {
         // Pace frames that vertical sync does not pace.

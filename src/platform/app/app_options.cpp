@@ -41,8 +41,10 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, in
     cli.add_flag("--list-scenes", o.listScenes, "Print the scene names and exit");
     cli.add_option("--seconds", o.seconds,
                    "Quit after S seconds of (virtual) time, as a normal quit would");
-    cli.add_option("--screenshot-at", shots,
-                   "SECONDS:FILE.png - write what the player sees at that time (repeatable)")
+    cli.add_option(
+           "--screenshot-at", shots,
+           "SECONDS:FILE.png - write what the player sees at that time (repeatable; a headless run "
+           "without --seconds quits after the last one)")
         ->allow_extra_args(false);
     cli.add_option("--data-dir", o.dataDir, "Keep saves, preferences and cache under DIR");
     cli.add_option("--log-json", o.logJson, "Also write the log as JSON lines to FILE");

@@ -1,12 +1,16 @@
 #pragma once
 // CameraScript: the scene camera's full-screen overlay as a fader. Fade 1 is a clear overlay,
 // 0 is the overlay's colour at full alpha. Scenes fade in by FadeIn(), which first makes the
-// overlay opaque and then clears it.
+// overlay opaque and then clears it. With a Camera on the same object the overlay is the
+// camera's (drawn over everything it shows); without one it covers the whole window.
 
 #include "platform/math/math.h"
+#include "platform/scene/object_ref.h"
 #include "scenes/flow/fader.h"
 
 namespace lumo {
+
+class Camera;
 
 class CameraScript : public Fader {
 public:
@@ -30,7 +34,12 @@ public:
     Color cameraFade;
 
     int UpdateOrder() const override { return kUpdateOrder; }
+    void Awake() override;
+    void LateUpdate() override;
     void OnGui() override;
+
+private:
+    Ref<Camera> camera_;
 };
 
 }  // namespace lumo

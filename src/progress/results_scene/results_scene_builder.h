@@ -1,0 +1,29 @@
+#pragma once
+// Builds a stage's results scene: the workshop wall with the outcome picture, the sticker, the
+// pinned note for the flavour line, the continue prompt on the bench edge, and the run board
+// below the screen. A stage gives its texts; pictures and sounds are the results set's.
+
+#include "scenes/flow/scene_key.h"
+
+#include <array>
+#include <string>
+
+namespace lumo {
+
+class ResultsScript;
+class Scene;
+
+struct ResultsSceneDef {
+    Stage stage = Stage::VezozeDera;
+    // Flavour lines: [0] TryAgain, [1] Cool, [2] Amazing, [3] Perfect and PurePerfect.
+    std::array<std::string, 4> judgements;
+    // The board: total labels (four lines; the first is dropped when totals are merged), the
+    // results panel's header, the demo-end message.
+    std::string judgementLabels;
+    std::string resultsHeader;
+    std::string demoEndMessage;
+};
+
+ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def);
+
+}  // namespace lumo

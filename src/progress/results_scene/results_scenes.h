@@ -1,0 +1,14 @@
+#pragma once
+// The results scenes, registered under their SceneKey names.
+
+namespace lumo {
+
+class App;
+class Scene;
+
+// The workshop stage's results.
+void BuildVezozeDeraJudgement(Scene& scene);
+
+void RegisterResultsScenes(App& app);
+
+}  // namespace lumo

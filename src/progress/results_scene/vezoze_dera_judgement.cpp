@@ -1,0 +1,36 @@
+#include "platform/app/app.h"
+#include "progress/results_scene/results_scene_builder.h"
+#include "progress/results_scene/results_scenes.h"
+#include "scenes/flow/flow.h"
+
+namespace lumo {
+
+namespace {
+
+ResultsSceneDef VezozeDeraResults() {
+    ResultsSceneDef def;
+    def.stage = Stage::VezozeDera;
+    def.judgements = {
+        "<b>再试一次</b>\n钉子歪七扭八，小鸟屋散架了……\n跟着节拍，再敲一次吧！",
+        "<b>还不错！</b>\n小板凳稳稳立住了，\n猫咪也坐得很满意。",
+        "<b>锤子时间！</b>\n每一颗钉子都敲得\n又直又稳。",
+        "<b>完美！</b>\n猫爬架结结实实，\n一颗钉子都没有歪！",
+    };
+    def.judgementLabels = "完美\n命中\n差一点\n失误";
+    def.resultsHeader = "本轮成绩";
+    def.demoEndMessage = "<b>恭喜你！</b>\n三个关卡你都顺利过关了。\n谢谢你玩到这里，下次见！";
+    return def;
+}
+
+}  // namespace
+
+void BuildVezozeDeraJudgement(Scene& scene) {
+    BuildResultsScene(scene, VezozeDeraResults());
+}
+
+void RegisterResultsScenes(App& app) {
+    app.Scenes().Register(LumoSceneManager::GetSceneName(SceneKey::VezozeDeraJudgement),
+                          BuildVezozeDeraJudgement);
+}
+
+}  // namespace lumo

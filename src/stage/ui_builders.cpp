@@ -1,0 +1,125 @@
+#include "stage/ui_builders.h"
+
+#include "engine/engine.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio.h"
+#include "platform/files/files.h"
+#include "platform/gfx/gfx.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene.h"
+#include "stage/dialogue.h"
+#include "stage/ui_palette.h"
+
+#include <string>
+#include <utility>
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* kLayer = "UI";
+
+SceneObject* CanvasOr(Scene& scene, SceneObject* canvas) {
+    return canvas ? canvas : BuildUiCanvas(scene, UiCanvasDef{});
+}
+
+SpriteRenderer* AddSprite(SceneObject* object, const char* sprite, int order) {
+    auto* r = object->AddComponent<SpriteRenderer>(sprite);
+    r->SetSortingLayer(kLayer);
+    r->SetSortingOrder(order);
+    return r;
+}
+
+LumoSound* AddSound(SceneObject* object, const std::string& asset, Bus bus, float volume) {
+    LumoSound::Data data;
+    data.bus = bus;
+    data.volume = volume;
+    if (!asset.empty()) {
+        std::string error;
+        const auto path = files::AssetPath(asset);
+        data.audioClip = audio::LoadClipFile(path, &error);
+        if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", path.string(), error);
+    }
+    return object->AddComponent<LumoSound>(std::move(data));
+}
+
+}  // namespace
+
+SceneObject* BuildUiCanvas(Scene& scene, const UiCanvasDef& def) {
+    SceneObject* object = scene.CreateObject(def.name);
+    auto* canvas = object->AddComponent<Canvas>();
+    canvas->SetTargetCamera(def.camera);
+    canvas->SetSortingOrder(def.sortingOrder);
+    return object;
+}
+
+DialogueBox BuildDialogueBox(Scene& scene, const DialogueBoxDef& def) {
+    DialogueBox box;
+    box.root = scene.CreateObject("Dialogue Box", CanvasOr(scene, def.canvas));
+    box.root->SetLocalPosition(def.position);
+    AddSprite(scene.CreateObject("Panel", box.root), "ui/ui_dialogue_box", 20);
+
+    SceneObject* textObject = scene.CreateObject("Text", box.root);
+    textObject->SetLocalPosition({-4, -10});
+    box.text = textObject->AddComponent<TextLabel>();
+    box.text->SetFontSize(def.fontSize);
+    box.text->SetColor(ui::kInk);
+    box.text->SetBoxSize({1360, 176});
+    box.text->SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
+    box.text->SetWrap(true);
+    box.text->SetLineSpacing(1.15f);
+    box.text->SetOverflow(TextOverflow::Page);
+    box.text->SetSortingLayer(kLayer);
+    box.text->SetSortingOrder(22);
+
+    SceneObject* triangle = scene.CreateObject("Next", box.root);
+    triangle->SetLocalPosition({668, -96});
+    AddSprite(triangle, "ui/ui_dialogue_next", 23);
+    box.triangle = triangle->AddComponent<AnimatorComponent>("ui/dialogue_prompt");
+
+    box.menuSound = AddSound(scene.CreateObject("Menu Sound", box.root), def.menuSound,
+                             def.menuSoundBus, def.menuSoundVolume);
+    box.dialogue =
+        box.root->AddComponent<Dialogue>(Dialogue::Data{box.text, box.menuSound, box.triangle});
+    return box;
+}
+
+TutorialOverlay BuildTutorialOverlay(Scene& scene, const TutorialOverlayDef& def) {
+    TutorialOverlay overlay;
+    overlay.root = scene.CreateObject("Tutorial Overlay", CanvasOr(scene, def.canvas));
+    overlay.canvas = overlay.root->AddComponent<AnimatorComponent>("ui/tutorial_canvas");
+
+    SceneObject* banner = scene.CreateObject("Banner", overlay.root);
+    banner->SetLocalPosition(def.bannerPosition);
+    AddSprite(banner, "ui/ui_tutorial_banner", 0);
+
+    SceneObject* textObject = scene.CreateObject("Text", overlay.root);
+    textObject->SetLocalPosition(def.bannerPosition + Vec2{0, 6});
+    overlay.text = textObject->AddComponent<TextLabel>(def.instruction);
+    overlay.text->SetFontSize(48);
+    overlay.text->SetFontStyle(FontStyle::Bold);
+    overlay.text->SetColor(ui::kCream);
+    overlay.text->SetBoxSize({860, 80});
+    overlay.text->SetSortingLayer(kLayer);
+    overlay.text->SetSortingOrder(2);
+    overlay.textAnimator = textObject->AddComponent<AnimatorComponent>("ui/tutorial_text");
+
+    SceneObject* number = scene.CreateObject("Number", overlay.root);
+    number->SetLocalPosition(def.counterPosition);
+    AddSprite(scene.CreateObject("Badge", number), "ui/ui_tutorial_counter", 4);
+    SceneObject* flash = scene.CreateObject("Flash", number);
+    AddSprite(flash, "ui/ui_counter_flash", 5)->SetColor({1, 1, 1, 0});
+    SceneObject* burst = scene.CreateObject("Burst", number);
+    AddSprite(burst, "ui/ui_counter_burst", 3);
+    burst->SetActive(false);
+    overlay.number = number->AddComponent<TextLabel>(std::to_string(def.initialCount));
+    overlay.number->SetFontSize(84);
+    overlay.number->SetFontStyle(FontStyle::Bold);
+    overlay.number->SetColor(ui::kInk);
+    overlay.number->SetSortingLayer(kLayer);
+    overlay.number->SetSortingOrder(6);
+    overlay.numberAnimator = number->AddComponent<AnimatorComponent>("ui/tutorial_number");
+    return overlay;
+}
+
+}  // namespace lumo

@@ -3,9 +3,11 @@
 #include "engine/engine_registration.h"
 #include "platform/app/app.h"
 #include "progress/progress_registration.h"
+#include "progress/results_scene/results_scenes.h"
 #include "scenes/dev/demo_scene.h"
 #include "scenes/dev/gallery_scene.h"
 #include "scenes/scene_flow.h"
+#include "scenes/stage_select/stage_select_scene.h"
 #include "timing/timing_registration.h"
 
 namespace lumo {
@@ -17,7 +19,9 @@ void RegisterGame(App& app) {
     RegisterProgress(app);
     RegisterDemoScene(app);
     RegisterGalleryScene(app);
-    app.SetFirstScene("Demo");
+    RegisterResultsScenes(app);
+    RegisterStageSelectScene(app);
+    app.SetFirstScene("StageSelect");
 }
 
 }  // namespace lumo

@@ -74,38 +74,11 @@ std::string Index(const std::string& where, size_t i) {
     return fmt::format("{0}[{1}]", where, i);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 AnimValue ReadColor(const Json& value, const std::string& where) {
     AnimValue out{0, 0, 0, 1};
     if (value.is_string()) {
-        std::string text = value.get<std::string>();
-        if ((text.size() == 7 || text.size() == 9) && text[0] == '#') {
-            bool ok = true;
-            for (size_t i = 0; i + 1 < text.size(); i += 2) {
-                int hi = HexDigit(text[i + 1]);
-                int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-                if (hi < 0 || lo < 0) {
-                    ok = false;
-                    break;
-                }
-                out[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) {
-                return out;
-            }
-        }
+        if (auto c = ParseHexColor(value.get<std::string>()))
+            return AnimValue{c->r, c->g, c->b, c->a};
     } else if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         for (size_t i = 0; i < value.size(); ++i) {
             out[i] = ReadNumber(value[i], Index(where, i));

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace lumo {
 
@@ -70,12 +72,14 @@ struct Affine2 {
     constexpr float Determinant() const { return a * d - b * c; }
     Affine2 Inverse() const {
         float det = Determinant();
-        if (det == 0)
-            return {};
+        if (det == 0) return {};
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
 };
+
+// "#RRGGBB" or "#RRGGBBAA" (hex digits of either case); nullopt for anything else.
+std::optional<Color> ParseHexColor(std::string_view hex);
 
 constexpr float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);

@@ -8,6 +8,7 @@
 #include "scenes/dev/gallery_scene.h"
 #include "scenes/scene_flow.h"
 #include "scenes/stage_select/stage_select_scene.h"
+#include "stages/vezoze_dera/vezoze_dera_registration.h"
 #include "timing/timing_registration.h"
 
 namespace lumo {
@@ -21,6 +22,7 @@ void RegisterGame(App& app) {
     RegisterGalleryScene(app);
     RegisterResultsScenes(app);
     RegisterStageSelectScene(app);
+    RegisterVezozeDera(app);
     app.SetFirstScene("StageSelect");
 }
 

@@ -4,6 +4,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/state_hash.h"
 #include "platform/log/log.h"
+#include "platform/math/math.h"
 
 #include <fmt/format.h>
 

@@ -60,14 +60,14 @@ DialogueBox BuildDialogueBox(Scene& scene, const DialogueBoxDef& def) {
     AddSprite(scene.CreateObject("Panel", box.root), "ui/ui_dialogue_box", 20);
 
     SceneObject* textObject = scene.CreateObject("Text", box.root);
-    textObject->SetLocalPosition({-4, -10});
+    textObject->SetLocalPosition({-4, -8});
     box.text = textObject->AddComponent<TextLabel>();
     box.text->SetFontSize(def.fontSize);
     box.text->SetColor(ui::kInk);
-    box.text->SetBoxSize({1360, 176});
+    box.text->SetBoxSize({1360, 204});
     box.text->SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     box.text->SetWrap(true);
-    box.text->SetLineSpacing(1.15f);
+    box.text->SetLineSpacing(1.05f);
     box.text->SetOverflow(TextOverflow::Page);
     box.text->SetSortingLayer(kLayer);
     box.text->SetSortingOrder(22);

@@ -31,7 +31,7 @@ SceneObject* BuildUiCanvas(Scene& scene, const UiCanvasDef& def);
 struct DialogueBoxDef {
     SceneObject* canvas = nullptr;  // parent (BuildUiCanvas); null: a canvas of its own
     Vec2 position{0, -350};
-    float fontSize = 46;
+    float fontSize = 44;
     // Played on every page; "" for none. A missing file is logged and the box stays silent.
     std::string menuSound = "audio/ui/dialogue_page.wav";
     Bus menuSoundBus = Bus::Sfx;

@@ -112,6 +112,7 @@ TEST(VezozeDeraNails, ThePoolHasOneNailMoreThanTheLargestGroup) {
     EXPECT_NEAR(waiting->Position().x, -4.774576f, 1e-5f);
     EXPECT_NEAR(waiting->Position().y, -1.175f, 1e-5f);
     EXPECT_EQ(StateOf(nails[6]), "NailIdle");
+    EXPECT_EQ(SpriteOf(nails[6])->GetColor().a, 0) << "an idle nail is hidden";
 }
 
 TEST(VezozeDeraNails, GetNailIsARingThatRemembersItsBeats) {

@@ -100,6 +100,7 @@ TutorialOverlay BuildTutorialOverlay(Scene& scene, const TutorialOverlayDef& def
     overlay.text->SetFontStyle(FontStyle::Bold);
     overlay.text->SetColor(ui::kCream);
     overlay.text->SetBoxSize({860, 80});
+    overlay.text->SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     overlay.text->SetSortingLayer(kLayer);
     overlay.text->SetSortingOrder(2);
     overlay.textAnimator = textObject->AddComponent<AnimatorComponent>("ui/tutorial_text");

@@ -138,6 +138,8 @@ ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def) {
     AddLabel(MakeObject(scene, "Message", d.messagePanel, {{0, -0.45f}}),
              {.size = 52, .box = {10.4f, 4.8f}, .layer = "UI", .order = 3}, def.demoEndMessage)
         ->SetLineSpacing(1.25f);
+    AddLabel(MakeObject(scene, "Header", d.messagePanel, {{0, 2.94f}}),
+             {.size = 48, .color = kCream, .layer = "UI", .order = 3}, def.messageHeader);
     d.messagePanel->SetActive(false);
 
     d.boardContinueText =

@@ -18,9 +18,10 @@ struct ResultsSceneDef {
     // Flavour lines: [0] TryAgain, [1] Cool, [2] Amazing, [3] Perfect and PurePerfect.
     std::array<std::string, 4> judgements;
     // The board: total labels (four lines; the first is dropped when totals are merged), the
-    // results panel's header, the demo-end message.
+    // two panels' headers, the demo-end message.
     std::string judgementLabels;
     std::string resultsHeader;
+    std::string messageHeader;
     std::string demoEndMessage;
 };
 

@@ -184,7 +184,11 @@ void VezozeDeraScript::Begin(int32_t tutorialCount, bool useMetronome, bool isRe
     for (const vd::Group& group : chart)
         ScheduleGroup(group, targets);
     std::sort(targets.begin(), targets.end());
-    targetQueue.store(std::make_shared<BeatQueue>(targets));
+    {
+        auto queue = std::make_shared<BeatQueue>(targets);
+        std::lock_guard lock(targetQueueLock_);
+        targetQueue_ = std::move(queue);
+    }
     if (autoplay != nullptr) {
         autoplay->SetQueue(
             targets, [this](double currentSecond) { OnButtonDown(currentSecond); },
@@ -292,7 +296,7 @@ void VezozeDeraScript::OnButtonDown(double currentSecond) {
         jukebox->GetDelta(endInputBeat, currentSecond) > 0 || done_) {
         return;
     }
-    const std::shared_ptr<BeatQueue> queue = targetQueue.load();
+    const std::shared_ptr<BeatQueue> queue = TargetQueue();
     if (queue == nullptr) return;
     HandleMissedTargets(currentSecond);
     const Judge::Result result = judge->JudgeInput(*queue, currentSecond, false);
@@ -305,10 +309,15 @@ void VezozeDeraScript::OnButtonUp() {
 }
 
 void VezozeDeraScript::HandleMissedTargets(double currentSecond) {
-    const std::shared_ptr<BeatQueue> queue = targetQueue.load();
+    const std::shared_ptr<BeatQueue> queue = TargetQueue();
     if (queue == nullptr || judge == nullptr) return;
     judge->HandleMisses(*queue, currentSecond,
                         [this](float target) { executor->Run(Miss(target)); });
+}
+
+std::shared_ptr<BeatQueue> VezozeDeraScript::TargetQueue() const {
+    std::lock_guard lock(targetQueueLock_);
+    return targetQueue_;
 }
 
 void VezozeDeraScript::Count(Judgement judgement) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace lumo {
@@ -127,8 +128,8 @@ public:
 
     // Press counts per judgement (all five keys), as the results take them.
     std::map<Judgement, int32_t> Judgements() const;
-    // The queue of the current attempt (null before the first Begin).
-    std::shared_ptr<BeatQueue> TargetQueue() const { return targetQueue.load(); }
+    // The queue of the current attempt (null before the first Begin). Any thread.
+    std::shared_ptr<BeatQueue> TargetQueue() const;
 
     // --- Scene data
     JukeboxScript* jukebox = nullptr;
@@ -166,8 +167,6 @@ public:
     ExecutorScript* executor = nullptr;
 
     // --- Run-time state
-    // Swapped whole by Begin while other threads may hold the previous one.
-    std::atomic<std::shared_ptr<BeatQueue>> targetQueue;
     // Keys fixed at construction; counts written by the press path, read by the main thread.
     std::map<Judgement, std::atomic<int32_t>> judgements;
     float total = 0;
@@ -206,6 +205,10 @@ private:
     void SetHandMask(SpriteMaskInteraction mode);
     void Count(Judgement judgement);
 
+    // Swapped whole by Begin while presses and the miss timer may hold the previous one; the
+    // lock only guards the pointer, held for a copy.
+    mutable std::mutex targetQueueLock_;
+    std::shared_ptr<BeatQueue> targetQueue_;
     std::atomic<bool> done_{false};
     std::atomic<bool> complete_{false};
     int32_t earlyAlmost_ = 0;

@@ -62,12 +62,12 @@ TEST_P(VezozeDeraScoring, PressesGiveScoreVerdictAndRemark) {
         stage.Press(targets[static_cast<size_t>(i)], i < c.perfects ? 0 : 0.05);
     stage.EndMusic();
 
-    std::string line;
+    std::vector<std::string> lines;
     for (const std::string& m : capture.Messages()) {
-        if (m.rfind("Hits: ", 0) == 0) line = m;
+        if (m.rfind("Hits: ", 0) == 0) lines.push_back(m);
     }
-    EXPECT_EQ(line.rfind(c.log, 0), 0u) << line;
-    EXPECT_EQ(capture.Count("Hits: "), 1u) << "the end sequence runs once";
+    ASSERT_EQ(lines.size(), 1u) << "the end sequence runs once";
+    EXPECT_EQ(lines[0].rfind(c.log, 0), 0u) << lines[0];
     EXPECT_EQ(JudgementScript::verdict, c.verdict);
     EXPECT_EQ(JudgementScript::snark == VezozeDeraScript::kJackhammerRemark, c.remark);
     EXPECT_TRUE(stage.script->quitting);

@@ -1,6 +1,6 @@
 #include "progress/save_data.h"
 
-#include "progress/json_reader.h"
+#include "platform/json/json.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,6 @@
 
 namespace lumo {
 
-using progress_detail::JsonValue;
 
 // --- VerdictMap, StageSet
 
@@ -186,7 +185,7 @@ private:
 
 std::optional<SaveData> SaveDataFromJson(std::string_view json, std::string* error) {
     std::string reason;
-    std::optional<JsonValue> root = progress_detail::ParseJson(json, &reason);
+    std::optional<JsonValue> root = ParseJson(json, &reason);
     RecordReader reader(error);
     if (!root) {
         reader.Fail(fmt::format("not JSON: {}", reason));

@@ -1,16 +1,15 @@
 #pragma once
-// A small strict JSON reader for the save file (game code does not reach the JSON library
-// directly). Internal to progress/: the save record is its only user.
+// Reading JSON for game code (saves, remix documents): a plain tree of values, so the game
+// never touches the JSON library itself.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace lumo::progress_detail {
+namespace lumo {
 
 struct JsonValue {
     enum class Kind : int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
@@ -30,8 +29,8 @@ struct JsonValue {
 };
 
 // One JSON text (RFC 8259): whitespace around it is allowed, anything after it is not.
-// Strings must be valid UTF-8; nesting deeper than 64 levels is refused. On failure, nullopt
-// and a reason with the byte offset.
+// Strings must be valid UTF-8; nesting deeper than 64 levels is refused (outside input must
+// not be able to exhaust the stack). On failure, nullopt and a reason with the byte offset.
 std::optional<JsonValue> ParseJson(std::string_view text, std::string* error = nullptr);
 
-}  // namespace lumo::progress_detail
+}  // namespace lumo

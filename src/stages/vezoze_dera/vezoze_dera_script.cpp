@@ -57,49 +57,26 @@ void SetActive(SceneObject* object, bool active) {
 }  // namespace
 
 VezozeDeraScript::VezozeDeraScript() {
+    CreateJudgementCounts();
+}
+
+VezozeDeraScript::VezozeDeraScript(Data d)
+    : VezozeDeraSceneData(std::move(static_cast<VezozeDeraSceneData&>(d))) {
+    CreateJudgementCounts();
+    transitionManager = d.gameplay.transitionManager;
+    judge = d.gameplay.judge;
+    misser = d.gameplay.misser;
+}
+
+VezozeDeraScript::~VezozeDeraScript() = default;
+
+void VezozeDeraScript::CreateJudgementCounts() {
     for (Judgement j :
          {Judgement::Perfect, Judgement::Hit, Judgement::Almost, Judgement::Bad, Judgement::Miss}) {
         judgements.emplace(std::piecewise_construct, std::forward_as_tuple(j),
                            std::forward_as_tuple(0));
     }
 }
-
-VezozeDeraScript::VezozeDeraScript(Data d) : VezozeDeraScript() {
-    transitionManager = d.gameplay.transitionManager;
-    judge = d.gameplay.judge;
-    misser = d.gameplay.misser;
-    jukebox = d.jukebox;
-    promptSound = d.promptSound;
-    responseSound = d.responseSound;
-    almostSound = d.almostSound;
-    whooshSound = d.whooshSound;
-    missSound = d.missSound;
-    whooshBench = d.whooshBench;
-    whooshObjectLeft = d.whooshObjectLeft;
-    whooshObjectRight = d.whooshObjectRight;
-    whooshZoom = d.whooshZoom;
-    catPurrSoft = d.catPurrSoft;
-    catPurrLoud = d.catPurrLoud;
-    cameraScript = d.cameraScript;
-    autoplay = d.autoplay;
-    metronome = d.metronome;
-    hand = d.hand;
-    hammer = d.hammer;
-    card = d.card;
-    nailPool = d.nailPool;
-    blocks = std::move(d.blocks);
-    leftMask = d.leftMask;
-    cat = d.cat;
-    cat2 = d.cat2;
-    cat3 = d.cat3;
-    isTutorial = d.isTutorial;
-    isTrailer = d.isTrailer;
-    tutorialCanvas = d.tutorialCanvas;
-    tutorialText = d.tutorialText;
-    tutorialNumber = d.tutorialNumber;
-}
-
-VezozeDeraScript::~VezozeDeraScript() = default;
 
 // --- Lifecycle
 

@@ -34,7 +34,40 @@ class CameraScript;
 class LumoSound;
 class NailPoolScript;
 
-class VezozeDeraScript : public GameplayScript, public IGameplayScript {
+// The stage script's references into its scene and its flags (scene data).
+struct VezozeDeraSceneData {
+    JukeboxScript* jukebox = nullptr;
+    LumoSound* promptSound = nullptr;
+    LumoSound* responseSound = nullptr;
+    LumoSound* almostSound = nullptr;
+    LumoSound* whooshSound = nullptr;
+    LumoSound* missSound = nullptr;
+    LumoSound* whooshBench = nullptr;
+    LumoSound* whooshObjectLeft = nullptr;
+    LumoSound* whooshObjectRight = nullptr;
+    LumoSound* whooshZoom = nullptr;
+    LumoSound* catPurrSoft = nullptr;
+    LumoSound* catPurrLoud = nullptr;
+    CameraScript* cameraScript = nullptr;
+    AutoplayScript* autoplay = nullptr;
+    MetronomeScript* metronome = nullptr;
+    AnimatorComponent* hand = nullptr;
+    AnimatorComponent* hammer = nullptr;
+    AnimatorComponent* card = nullptr;
+    NailPoolScript* nailPool = nullptr;
+    std::vector<BlockScript*> blocks;
+    SceneObject* leftMask = nullptr;
+    SceneObject* cat = nullptr;
+    SceneObject* cat2 = nullptr;
+    SceneObject* cat3 = nullptr;
+    bool isTutorial = false;
+    bool isTrailer = false;
+    AnimatorComponent* tutorialCanvas = nullptr;
+    TextLabel* tutorialText = nullptr;
+    TextLabel* tutorialNumber = nullptr;
+};
+
+class VezozeDeraScript : public GameplayScript, public IGameplayScript, public VezozeDeraSceneData {
 public:
     // The stage's own timings.
     static constexpr float kStartInputBeat = 14;
@@ -45,38 +78,9 @@ public:
     static constexpr float kJackhammerShare = 1.5f;  // judged presses per target for the remark
     static constexpr const char* kJackhammerRemark = "We didn't need a jackhammer.";
 
-    // Scene data.
-    struct Data {
+    // Scene data: the scene fields above plus the gameplay references.
+    struct Data : VezozeDeraSceneData {
         GameplayScript::Data gameplay;
-        JukeboxScript* jukebox = nullptr;
-        LumoSound* promptSound = nullptr;
-        LumoSound* responseSound = nullptr;
-        LumoSound* almostSound = nullptr;
-        LumoSound* whooshSound = nullptr;
-        LumoSound* missSound = nullptr;
-        LumoSound* whooshBench = nullptr;
-        LumoSound* whooshObjectLeft = nullptr;
-        LumoSound* whooshObjectRight = nullptr;
-        LumoSound* whooshZoom = nullptr;
-        LumoSound* catPurrSoft = nullptr;
-        LumoSound* catPurrLoud = nullptr;
-        CameraScript* cameraScript = nullptr;
-        AutoplayScript* autoplay = nullptr;
-        MetronomeScript* metronome = nullptr;
-        AnimatorComponent* hand = nullptr;
-        AnimatorComponent* hammer = nullptr;
-        AnimatorComponent* card = nullptr;
-        NailPoolScript* nailPool = nullptr;
-        std::vector<BlockScript*> blocks;
-        SceneObject* leftMask = nullptr;
-        SceneObject* cat = nullptr;
-        SceneObject* cat2 = nullptr;
-        SceneObject* cat3 = nullptr;
-        bool isTutorial = false;
-        bool isTrailer = false;
-        AnimatorComponent* tutorialCanvas = nullptr;
-        TextLabel* tutorialText = nullptr;
-        TextLabel* tutorialNumber = nullptr;
     };
 
     VezozeDeraScript();
@@ -131,37 +135,6 @@ public:
     // The queue of the current attempt (null before the first Begin). Any thread.
     std::shared_ptr<BeatQueue> TargetQueue() const;
 
-    // --- Scene data
-    JukeboxScript* jukebox = nullptr;
-    LumoSound* promptSound = nullptr;
-    LumoSound* responseSound = nullptr;
-    LumoSound* almostSound = nullptr;
-    LumoSound* whooshSound = nullptr;
-    LumoSound* missSound = nullptr;
-    LumoSound* whooshBench = nullptr;
-    LumoSound* whooshObjectLeft = nullptr;
-    LumoSound* whooshObjectRight = nullptr;
-    LumoSound* whooshZoom = nullptr;
-    LumoSound* catPurrSoft = nullptr;
-    LumoSound* catPurrLoud = nullptr;
-    CameraScript* cameraScript = nullptr;
-    AutoplayScript* autoplay = nullptr;
-    MetronomeScript* metronome = nullptr;
-    AnimatorComponent* hand = nullptr;
-    AnimatorComponent* hammer = nullptr;
-    AnimatorComponent* card = nullptr;
-    NailPoolScript* nailPool = nullptr;
-    std::vector<BlockScript*> blocks;
-    SceneObject* leftMask = nullptr;
-    SceneObject* cat = nullptr;
-    SceneObject* cat2 = nullptr;
-    SceneObject* cat3 = nullptr;
-    bool isTutorial = false;
-    bool isTrailer = false;
-    AnimatorComponent* tutorialCanvas = nullptr;
-    TextLabel* tutorialText = nullptr;
-    TextLabel* tutorialNumber = nullptr;
-
     // Found on the same object when the component is created.
     Scheduler* scheduler = nullptr;
     ExecutorScript* executor = nullptr;
@@ -191,6 +164,8 @@ public:
     void OnDisable() override;
 
 private:
+    // The five counts at 0, in the order Perfect, Hit, Almost, Bad, Miss.
+    void CreateJudgementCounts();
     // Schedules one group of the chart on `block` (and a second block from beat 200).
     void ScheduleGroup(const vezoze_dera::Group& group, std::vector<float>& targets);
     // The stage proper's intro, camera angles, cats, masks, stereo flips and outro.

@@ -23,13 +23,6 @@ SceneObject* CanvasOr(Scene& scene, SceneObject* canvas) {
     return canvas ? canvas : BuildUiCanvas(scene, UiCanvasDef{});
 }
 
-SpriteRenderer* AddSprite(SceneObject* object, const char* sprite, int order) {
-    auto* r = object->AddComponent<SpriteRenderer>(sprite);
-    r->SetSortingLayer(kLayer);
-    r->SetSortingOrder(order);
-    return r;
-}
-
 LumoSound* AddSound(SceneObject* object, const std::string& asset, Bus bus, float volume) {
     LumoSound::Data data;
     data.bus = bus;
@@ -57,7 +50,8 @@ DialogueBox BuildDialogueBox(Scene& scene, const DialogueBoxDef& def) {
     DialogueBox box;
     box.root = scene.CreateObject("Dialogue Box", CanvasOr(scene, def.canvas));
     box.root->SetLocalPosition(def.position);
-    AddSprite(scene.CreateObject("Panel", box.root), "ui/ui_dialogue_box", 20);
+    scene.CreateObject("Panel", box.root)
+        ->AddComponent<SpriteRenderer>("ui/ui_dialogue_box", kLayer, 20);
 
     SceneObject* textObject = scene.CreateObject("Text", box.root);
     textObject->SetLocalPosition({-4, -8});
@@ -74,7 +68,7 @@ DialogueBox BuildDialogueBox(Scene& scene, const DialogueBoxDef& def) {
 
     SceneObject* triangle = scene.CreateObject("Next", box.root);
     triangle->SetLocalPosition({668, -96});
-    AddSprite(triangle, "ui/ui_dialogue_next", 23);
+    triangle->AddComponent<SpriteRenderer>("ui/ui_dialogue_next", kLayer, 23);
     box.triangle = triangle->AddComponent<AnimatorComponent>("ui/dialogue_prompt");
 
     box.menuSound = AddSound(scene.CreateObject("Menu Sound", box.root), def.menuSound,
@@ -91,7 +85,7 @@ TutorialOverlay BuildTutorialOverlay(Scene& scene, const TutorialOverlayDef& def
 
     SceneObject* banner = scene.CreateObject("Banner", overlay.root);
     banner->SetLocalPosition(def.bannerPosition);
-    AddSprite(banner, "ui/ui_tutorial_banner", 0);
+    banner->AddComponent<SpriteRenderer>("ui/ui_tutorial_banner", kLayer, 0);
 
     SceneObject* textObject = scene.CreateObject("Text", overlay.root);
     textObject->SetLocalPosition(def.bannerPosition + Vec2{0, 6});
@@ -107,11 +101,12 @@ TutorialOverlay BuildTutorialOverlay(Scene& scene, const TutorialOverlayDef& def
 
     SceneObject* number = scene.CreateObject("Number", overlay.root);
     number->SetLocalPosition(def.counterPosition);
-    AddSprite(scene.CreateObject("Badge", number), "ui/ui_tutorial_counter", 4);
+    scene.CreateObject("Badge", number)
+        ->AddComponent<SpriteRenderer>("ui/ui_tutorial_counter", kLayer, 4);
     SceneObject* flash = scene.CreateObject("Flash", number);
-    AddSprite(flash, "ui/ui_counter_flash", 5)->SetColor({1, 1, 1, 0});
+    flash->AddComponent<SpriteRenderer>("ui/ui_counter_flash", kLayer, 5)->SetColor({1, 1, 1, 0});
     SceneObject* burst = scene.CreateObject("Burst", number);
-    AddSprite(burst, "ui/ui_counter_burst", 3);
+    burst->AddComponent<SpriteRenderer>("ui/ui_counter_burst", kLayer, 3);
     burst->SetActive(false);
     overlay.number = number->AddComponent<TextLabel>(std::to_string(def.initialCount));
     overlay.number->SetFontSize(84);

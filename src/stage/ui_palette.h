@@ -4,19 +4,10 @@
 
 #include "platform/math/math.h"
 
-#include <cstdint>
-
 namespace lumo::ui {
 
-// 0xRRGGBB, opaque.
-constexpr Color Rgb(uint32_t hex, float alpha = 1) {
-    return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((hex >> 8) & 0xFF) / 255.0f, static_cast<float>(hex & 0xFF) / 255.0f,
-            alpha};
-}
-
-inline constexpr Color kInk = Rgb(0x3B2416);    // outlines and text on paper
-inline constexpr Color kCream = Rgb(0xFFF3DC);  // text on dark wood or ribbon
-inline constexpr Color kAccent = Rgb(0xE8833A);
+inline constexpr Color kInk = Color::Hex(0x3B2416);    // outlines and text on paper
+inline constexpr Color kCream = Color::Hex(0xFFF3DC);  // text on dark wood or ribbon
+inline constexpr Color kAccent = Color::Hex(0xE8833A);
 
 }  // namespace lumo::ui

@@ -34,6 +34,14 @@ void Bounds(const Affine2& texelToSpace, float w, float h, Vec2* lo, Vec2* hi) {
 
 SpriteRenderer::SpriteRenderer() = default;
 SpriteRenderer::SpriteRenderer(std::string sprite) : spriteName_(std::move(sprite)) {}
+
+SpriteRenderer::SpriteRenderer(std::string sprite, std::string_view layer, int order,
+                               SpriteMaskInteraction mask)
+    : SpriteRenderer(std::move(sprite)) {
+    SetSortingLayer(layer);
+    SetSortingOrder(order);
+    SetMaskInteraction(mask);
+}
 SpriteRenderer::~SpriteRenderer() = default;
 
 void SpriteRenderer::SetSprite(SpriteHandle sprite) {

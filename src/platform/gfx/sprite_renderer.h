@@ -28,6 +28,9 @@ class SpriteRenderer : public Graphic {
 public:
     SpriteRenderer();
     explicit SpriteRenderer(std::string sprite);
+    // The usual scene-data set: sprite, sorting layer and order, mask interaction.
+    SpriteRenderer(std::string sprite, std::string_view layer, int order,
+                   SpriteMaskInteraction mask = SpriteMaskInteraction::None);
     ~SpriteRenderer() override;
 
     const SpriteHandle& GetSprite() const { return sprite_; }

@@ -44,6 +44,12 @@ struct Color {
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    // 0xRRGGBB as written in art palettes.
+    static constexpr Color Hex(uint32_t rgb, float alpha = 1) {
+        return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+                static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+    }
 };
 
 struct Rect {

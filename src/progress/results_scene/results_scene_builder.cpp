@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "progress/results_scene/results_script.h"
 #include "scenes/flow/flow.h"
+#include "stage/ui_palette.h"
 
 #include <string_view>
 #include <utility>
@@ -17,15 +18,10 @@ namespace lumo {
 
 namespace {
 
-constexpr Color Rgb(uint32_t hex) {
-    return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((hex >> 8) & 0xFF) / 255.0f, static_cast<float>(hex & 0xFF) / 255.0f,
-            1};
-}
+using ui::kCream;
+using ui::kInk;
 
-constexpr Color kInk = Rgb(0x3B2416);
-constexpr Color kCream = Rgb(0xFFF3DC);
-constexpr Color kClear = Rgb(0x2A170D);
+constexpr Color kClear = Color::Hex(0x2A170D);
 
 struct Place {
     Vec2 position;
@@ -37,13 +33,6 @@ SceneObject* MakeObject(Scene& scene, const char* name, SceneObject* parent, Pla
     o->SetLocalPosition(place.position);
     o->SetLocalRotation(place.rotation);
     return o;
-}
-
-SpriteRenderer* AddSprite(SceneObject* o, std::string_view sprite, const char* layer, int order) {
-    auto* r = o->AddComponent<SpriteRenderer>(std::string(sprite));
-    r->SetSortingLayer(layer);
-    r->SetSortingOrder(order);
-    return r;
 }
 
 struct LabelStyle {
@@ -95,14 +84,15 @@ ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def) {
     camera->SetBackgroundColor(kClear);
     d.cameraScript = cameraObject->AddComponent<CameraScript>();
 
-    AddSprite(MakeObject(scene, "Background", nullptr, {}), "results/results_bg", "Background", 0);
-    d.outcome = AddSprite(MakeObject(scene, "Outcome", nullptr, {{-4.3f, 0.5f}, 2}), d.outcomes[2],
-                          "Default", 10);
-    d.sticker = AddSprite(MakeObject(scene, "Sticker", nullptr, {{-0.9f, 3.05f}, -12}),
-                          d.stickers[2], "Default", 20);
+    MakeObject(scene, "Background", nullptr, {})
+        ->AddComponent<SpriteRenderer>("results/results_bg", "Background", 0);
+    d.outcome = MakeObject(scene, "Outcome", nullptr, {{-4.3f, 0.5f}, 2})
+                    ->AddComponent<SpriteRenderer>(std::string(d.outcomes[2]), "Default", 10);
+    d.sticker = MakeObject(scene, "Sticker", nullptr, {{-0.9f, 3.05f}, -12})
+                    ->AddComponent<SpriteRenderer>(std::string(d.stickers[2]), "Default", 20);
 
     SceneObject* note = MakeObject(scene, "Note", nullptr, {{4.9f, 1.0f}, -1.5f});
-    AddSprite(note, "results/results_note", "Default", 10);
+    note->AddComponent<SpriteRenderer>("results/results_note", "Default", 10);
     d.flavourText = AddLabel(MakeObject(scene, "Flavour", note, {{0.05f, -0.1f}}),
                              {.size = 52, .box = {5.0f, 3.0f}});
     d.flavourText->SetLineSpacing(1.2f);
@@ -112,10 +102,11 @@ ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def) {
 
     // The board waits below the screen; its controller moves it.
     SceneObject* board = MakeObject(scene, "Board", nullptr, {{0, -12}});
-    AddSprite(MakeObject(scene, "Frame", board, {}), "results/board", "UI", 0);
+    MakeObject(scene, "Frame", board, {})->AddComponent<SpriteRenderer>("results/board", "UI", 0);
 
     d.resultsPanel = MakeObject(scene, "Results Panel", board, {{0, 0.45f}});
-    AddSprite(MakeObject(scene, "Paper", d.resultsPanel, {}), "results/panel_results", "UI", 1);
+    MakeObject(scene, "Paper", d.resultsPanel, {})
+        ->AddComponent<SpriteRenderer>("results/panel_results", "UI", 1);
     const LabelStyle rows{
         .size = 54, .box = {4.6f, 5.0f}, .align = HorizontalAlign::Left, .layer = "UI", .order = 3};
     d.judgementsText = AddLabel(MakeObject(scene, "Labels", d.resultsPanel, {{-3.3f, -0.4f}}), rows,
@@ -129,12 +120,13 @@ ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def) {
     d.resultsText->SetLineSpacing(1.25f);
     SceneObject* overall = MakeObject(scene, "Overall Sticker", d.resultsPanel, {{3.9f, -0.4f}});
     overall->SetLocalScale({1.15f, 1.15f});
-    d.overallSticker = AddSprite(overall, d.stickers[4], "UI", 2);
+    d.overallSticker = overall->AddComponent<SpriteRenderer>(std::string(d.stickers[4]), "UI", 2);
     AddLabel(MakeObject(scene, "Header", d.resultsPanel, {{0, 2.94f}}),
              {.size = 48, .color = kCream, .layer = "UI", .order = 3}, def.resultsHeader);
 
     d.messagePanel = MakeObject(scene, "Message Panel", board, {{0, 0.45f}});
-    AddSprite(MakeObject(scene, "Paper", d.messagePanel, {}), "results/panel_message", "UI", 1);
+    MakeObject(scene, "Paper", d.messagePanel, {})
+        ->AddComponent<SpriteRenderer>("results/panel_message", "UI", 1);
     AddLabel(MakeObject(scene, "Message", d.messagePanel, {{0, -0.45f}}),
              {.size = 52, .box = {10.4f, 4.8f}, .layer = "UI", .order = 3}, def.demoEndMessage)
         ->SetLineSpacing(1.25f);

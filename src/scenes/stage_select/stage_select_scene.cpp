@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "scenes/flow/flow.h"
 #include "scenes/stage_select/stage_select_script.h"
+#include "stage/ui_palette.h"
 
 #include <string_view>
 #include <utility>
@@ -17,15 +18,10 @@ namespace lumo {
 
 namespace {
 
-constexpr Color Rgb(uint32_t hex) {
-    return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((hex >> 8) & 0xFF) / 255.0f, static_cast<float>(hex & 0xFF) / 255.0f,
-            1};
-}
+using ui::kCream;
+using ui::kInk;
 
-constexpr Color kInk = Rgb(0x3B2416);
-constexpr Color kCream = Rgb(0xFFF3DC);
-constexpr Color kAccent = Rgb(0xC8502A);
+constexpr Color kAccent = Color::Hex(0xC8502A);
 constexpr float kMusicVolume = 0.7f;
 
 SceneObject* Place(Scene& scene, const char* name, SceneObject* parent, Vec2 at,
@@ -34,13 +30,6 @@ SceneObject* Place(Scene& scene, const char* name, SceneObject* parent, Vec2 at,
     o->SetLocalPosition(at);
     o->SetLocalRotation(rotation);
     return o;
-}
-
-SpriteRenderer* AddSprite(SceneObject* o, std::string_view sprite, const char* layer, int order) {
-    auto* r = o->AddComponent<SpriteRenderer>(std::string(sprite));
-    r->SetSortingLayer(layer);
-    r->SetSortingOrder(order);
-    return r;
 }
 
 TextLabel* AddLabel(SceneObject* o, std::string_view text, float size, Color color, Vec2 box,
@@ -65,7 +54,7 @@ void BuildStageSelect(Scene& scene) {
 
     SceneObject* cameraObject = scene.CreateObject("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
-    camera->SetBackgroundColor(Rgb(0x2A170D));
+    camera->SetBackgroundColor(Color::Hex(0x2A170D));
     d.cameraScript = cameraObject->AddComponent<CameraScript>();
 
     SceneObject* musicObject = scene.CreateObject("Music");
@@ -82,26 +71,28 @@ void BuildStageSelect(Scene& scene) {
     d.transitionManager = cameraObject->AddComponent<TransitionManager>(
         TransitionManager::Data{d.cameraScript, musicFader, nullptr});
 
-    AddSprite(Place(scene, "Background", nullptr, {}), "results/results_bg", "Background", 0);
+    Place(scene, "Background", nullptr, {})
+        ->AddComponent<SpriteRenderer>("results/results_bg", "Background", 0);
 
     SceneObject* title = Place(scene, "Title", nullptr, {0, 4.1f});
     title->SetLocalScale({0.8f, 0.8f});
-    AddSprite(title, "ui/ui_tutorial_banner", "Default", 30);
+    title->AddComponent<SpriteRenderer>("ui/ui_tutorial_banner", "Default", 30);
     AddLabel(Place(scene, "Text", title, {0, 0.08f}), "<b>选择关卡</b>", 60, kCream, {}, 31,
              HorizontalAlign::Center);
 
     // The stage's card: the picture of what gets built, and a note with its name and best.
-    AddSprite(Place(scene, "Picture", nullptr, {-4.1f, -0.2f}, 2), "results/outcome_amazing",
-              "Default", 10);
+    Place(scene, "Picture", nullptr, {-4.1f, -0.2f}, 2)
+        ->AddComponent<SpriteRenderer>("results/outcome_amazing", "Default", 10);
     SceneObject* note = Place(scene, "Note", nullptr, {4.5f, -0.1f}, -1.5f);
-    AddSprite(note, "results/results_note", "Default", 10);
+    note->AddComponent<SpriteRenderer>("results/results_note", "Default", 10);
     AddLabel(Place(scene, "Name", note, {0.1f, 0.4f}),
              "<b>Vezoze Dera</b>\n把送来的钉子\n跟着节拍敲进木块！", 50, kInk, {5.2f, 2.0f}, 11);
     d.bestText =
         AddLabel(Place(scene, "Best", note, {0.1f, -1.3f}), "", 42, kInk, {5.2f, 0.7f}, 11);
     SceneObject* sticker = Place(scene, "Best Sticker", note, {2.75f, 1.85f}, -12);
     sticker->SetLocalScale({0.62f, 0.62f});
-    d.bestSticker = AddSprite(sticker, d.stickers[2], "Default", 20);
+    d.bestSticker =
+        sticker->AddComponent<SpriteRenderer>(std::string(d.stickers[2]), "Default", 20);
     d.newRecord = Place(scene, "New Record", note, {2.7f, 0.75f}, -12);
     AddLabel(d.newRecord, "<b>新纪录！</b>", 40, kAccent, {}, 21);
 

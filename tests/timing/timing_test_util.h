@@ -128,28 +128,29 @@ inline std::shared_ptr<const audio::AudioClip> SilentClip() {
     return audio::AudioClip::Create("silence", 1, 48000, std::vector<float>(4800, 0.0f));
 }
 
-// A booted headless virtual-time app on an empty scene "Empty", with ClockLib as the engine's
-// library (no engine object: the tests call the static facade).
-struct TimingApp {
+// A headless app on an empty scene "Empty", with a fake `Lib` as the engine's library (no
+// engine object: the tests call the static facade).
+template <class Lib>
+struct BasicTimingApp {
     test::TempDir dir;
     std::unique_ptr<App> app;
-    ClockLib* lib = nullptr;
+    Lib* lib = nullptr;
 
-    explicit TimingApp(bool virtualTime = true, std::string inputScript = {}) {
+    explicit BasicTimingApp(bool virtualTime = true, std::string inputScript = {}) {
         AppOptions o;
         o.headless = true;
         o.virtualTime = virtualTime;
         o.dataDir = dir.Path().string();
         if (!inputScript.empty()) o.inputScript = dir.Write("script.txt", inputScript).string();
         app = std::make_unique<App>(o);
-        auto owned = std::make_unique<ClockLib>();
+        auto owned = std::make_unique<Lib>();
         lib = owned.get();
         LumoStudio::tslib = std::move(owned);
         LumoStudio::ResetInput();
         app->Scenes().Register("Empty", [](Scene&) {});
         app->SetFirstScene("Empty");
     }
-    ~TimingApp() {
+    ~BasicTimingApp() {
         if (app) app->Shutdown();
         app.reset();
         LumoStudio::ResetInput();
@@ -162,7 +163,8 @@ struct TimingApp {
     LumoSound* Sound(const std::string& name) {
         LumoSound::Data d;
         d.audioClip = SilentClip();
-        return Create(name)->AddComponent<LumoSound>(d);
+        SceneObject* object = Create(name);
+        return object->AddComponent<LumoSound>(d);
     }
     void Frame() { app->RunFrame(); }
     void Frames(int n) {
@@ -174,5 +176,7 @@ struct TimingApp {
             app->RunFrame();
     }
 };
+
+using TimingApp = BasicTimingApp<ClockLib>;
 
 }  // namespace lumo::timingtest

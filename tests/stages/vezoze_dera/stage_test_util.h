@@ -29,34 +29,7 @@ public:
 };
 
 // A headless virtual-time app on an empty scene with StageLib as the engine's library.
-struct StageApp {
-    test::TempDir dir;
-    std::unique_ptr<App> app;
-    StageLib* lib = nullptr;
-
-    StageApp() {
-        AppOptions o;
-        o.headless = true;
-        o.virtualTime = true;
-        o.dataDir = dir.Path().string();
-        app = std::make_unique<App>(o);
-        auto owned = std::make_unique<StageLib>();
-        lib = owned.get();
-        LumoStudio::tslib = std::move(owned);
-        LumoStudio::ResetInput();
-        app->Scenes().Register("Empty", [](Scene&) {});
-        app->SetFirstScene("Empty");
-    }
-    ~StageApp() {
-        if (app) app->Shutdown();
-        app.reset();
-        LumoStudio::ResetInput();
-        LumoStudio::tslib.reset();
-    }
-    bool Boot() { return app->Boot(); }
-    Scene& Active() { return *app->Scenes().ActiveScene(); }
-    void Frame() { app->RunFrame(); }
-};
+using StageApp = timingtest::BasicTimingApp<StageLib>;
 
 struct Stage {
     StageApp t;

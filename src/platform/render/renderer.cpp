@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include "platform/render/triangle_split.h"
+
 #include <SDL.h>
 #include <cairo.h>
 
@@ -26,6 +28,11 @@ SDL_BlendMode ToSdl(BlendMode b) {
 
 uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f));
+}
+
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 }  // namespace
@@ -74,6 +81,8 @@ void Texture::Update(const uint8_t* rgba, int pitch, int x, int y, int width, in
 
 // --- Renderer
 
+Renderer::Renderer() = default;
+
 Renderer::~Renderer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -91,6 +100,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::s
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    r->UseSoftwareFixes();
     return r;
 }
 
@@ -108,7 +118,13 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsy
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    if (IsSoftware(r->renderer_)) r->UseSoftwareFixes();
     return r;
+}
+
+void Renderer::UseSoftwareFixes() {
+    software_ = true;
+    splitter_ = std::make_unique<render::TriangleSplitter>();
 }
 
 int Renderer::Width() const {
@@ -162,12 +178,17 @@ void Renderer::DrawGeometry(const Texture* texture, const std::vector<Vertex>& v
 void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                             std::span<const int> indices, BlendMode blend) {
     if (vertices.empty()) return;
+    if (software_ && texture &&
+        splitter_->Split(vertices, indices, texture->Width(), texture->Height())) {
+        vertices = splitter_->Vertices();
+        indices = splitter_->Indices();
+    }
     const size_t bytes = vertices.size() * sizeof(SDL_Vertex);
     if (vertexScratch_.size() < bytes) vertexScratch_.resize(bytes);
     auto* v = reinterpret_cast<SDL_Vertex*>(vertexScratch_.data());
     // SDL's software triangle filler samples half a pixel off from the accelerated renderers;
     // shifting its triangles by that much makes both pictures agree pixel for pixel (nearly).
-    const float shift = surface_ ? 0.5f : 0.0f;
+    const float shift = software_ ? 0.5f : 0.0f;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& s = vertices[i];
         v[i].position = {s.position.x + shift, s.position.y + shift};

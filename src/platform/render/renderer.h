@@ -20,6 +20,10 @@ namespace lumo {
 
 class Renderer;
 
+namespace render {
+class TriangleSplitter;
+}
+
 // A GPU image. Pixels are straight (not premultiplied) RGBA, row-major, top row first.
 class Texture {
 public:
@@ -77,9 +81,11 @@ public:
     void SetClipRect(const Rect* pixels);  // null: no clip
     void FillRect(const Rect& pixels, Color color, BlendMode blend = BlendMode::Alpha);
     void DrawTexture(const Texture& texture, const Rect& pixels, Color tint = Color::White());
+    // Triangles in window pixels. On the software renderer, textured triangles too large for its
+    // texel arithmetic are drawn in smaller pieces (see triangle_split.h).
     void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices,
                       const std::vector<int>& indices, BlendMode blend = BlendMode::Alpha);
-    // The same without allocating: the renderer keeps its conversion buffer between calls.
+    // The same without allocating: the renderer keeps its conversion buffers between calls.
     void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices, BlendMode blend = BlendMode::Alpha);
     // Draws into a target texture until SetTarget(nullptr).
@@ -97,11 +103,14 @@ public:
     SDL_Renderer* Native() const { return renderer_; }
 
 private:
-    Renderer() = default;
+    Renderer();
+    void UseSoftwareFixes();
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // headless target
     SDL_Window* window_ = nullptr;
-    std::vector<uint8_t> vertexScratch_;  // SDL vertices of the last DrawGeometry
+    bool software_ = false;  // SDL's software renderer: headless, or a window without acceleration
+    std::unique_ptr<render::TriangleSplitter> splitter_;  // software only
+    std::vector<uint8_t> vertexScratch_;                  // SDL vertices of the last DrawGeometry
 };
 
 // Writes straight RGBA rows as a PNG file.

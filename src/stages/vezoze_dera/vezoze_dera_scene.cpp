@@ -15,7 +15,6 @@
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/nail_depth.h"
 #include "stages/vezoze_dera/nail_pool_script.h"
-#include "stages/vezoze_dera/tiled_sprite.h"
 #include "stages/vezoze_dera/vezoze_dera_script.h"
 #include "timing/timing.h"
 
@@ -32,8 +31,7 @@ constexpr float kBeat0Offset = 0;
 constexpr Color kClearColor{0x2A / 255.0f, 0x17 / 255.0f, 0x0D / 255.0f, 1};
 constexpr Color kCardNumberColor{0xFF / 255.0f, 0xF3 / 255.0f, 0xDC / 255.0f, 1};
 constexpr Color kCardTitleColor{0x3B / 255.0f, 0x24 / 255.0f, 0x16 / 255.0f, 1};
-// Pieces of large pictures stay within this (width x height x longer side, world units).
-constexpr float kTileLimit = 50;
+// Opaque backdrop tiles reach this far over their neighbour, so no seam opens between pixels.
 constexpr float kTileOverlap = 0.03f;
 // The hand's side and the hammer's side of the stereo picture.
 constexpr float kHandPan = -0.35f;
@@ -65,18 +63,6 @@ SpriteRenderer* Sprite(Scene& scene, const char* name, SceneObject* parent, Vec2
     return AddSprite(Object(scene, name, parent, position), sprite, layer, order);
 }
 
-// A large still picture, cut into tiles when it is large (see tiled_sprite.h). Only opaque
-// tiles overlap: overlapping see-through ones would darken their seams.
-void Picture(SceneObject* o, const char* sprite, const char* layer, int order,
-             SpriteMaskInteraction mask = SpriteMaskInteraction::None, bool seeThrough = false) {
-    AddTiledSprite(o, Asset(sprite), layer, order, mask, kTileLimit, seeThrough ? 0 : kTileOverlap);
-}
-void Picture(Scene& scene, const char* name, SceneObject* parent, Vec2 position, const char* sprite,
-             const char* layer, int order, bool seeThrough = false) {
-    Picture(Object(scene, name, parent, position), sprite, layer, order,
-            SpriteMaskInteraction::None, seeThrough);
-}
-
 // A sound on its own object. A clip that cannot be loaded is logged; the sound then stays
 // silent and the stage plays on.
 LumoSound* Sound(Scene& scene, SceneObject* parent, const char* name, const char* file, Bus bus,
@@ -95,13 +81,14 @@ LumoSound* Sound(Scene& scene, SceneObject* parent, const char* name, const char
 }
 
 // Lays tiles of `sprite` from x = -14 every 8.5 units, each a hair over the one before so that
-// no seam shows when the picture is drawn between pixels.
+// no seam shows when the picture is drawn between pixels. See-through tiles keep 8.5: overlapping
+// ones would darken their seams.
 void Tiles(Scene& scene, SceneObject* parent, const char* name, const char* sprite, float y,
            int order, bool seeThrough = false) {
     for (int i = 0; i < 4; ++i) {
-        Picture(scene, fmt::format("{0} {1}", name, i).c_str(), parent,
-                {-14 + (8.5f - (seeThrough ? 0 : kTileOverlap)) * i, y}, sprite, "Background",
-                order, seeThrough);
+        Sprite(scene, fmt::format("{0} {1}", name, i).c_str(), parent,
+               {-14 + (8.5f - (seeThrough ? 0 : kTileOverlap)) * i, y}, sprite, "Background",
+               order);
     }
 }
 
@@ -111,16 +98,16 @@ void BuildBackdrop(Scene& scene) {
     Tiles(scene, backdrop, "Wall Low", "wall", 3 + kTileOverlap, 0);
     Tiles(scene, backdrop, "Wall Base", "wall_base", -2, 1, true);
     Tiles(scene, backdrop, "Floor", "floor", -7 + kTileOverlap, 0);
-    Picture(scene, "Window", backdrop, {-5.6f, 2.7f}, "window", "Background", 10);
-    Picture(scene, "Lamp", backdrop, {-3.0f, 13.0f}, "lamp", "Background", 12);
-    Picture(scene, "Clock", backdrop, {2.3f, 3.5f}, "clock", "Background", 10);
-    Picture(scene, "Pegboard", backdrop, {7.4f, 3.2f}, "pegboard", "Background", 10);
-    Picture(scene, "Shelf", backdrop, {11.8f, 0.7f}, "shelf", "Background", 10);
-    Picture(scene, "Crate", backdrop, {-7.6f, -6.85f}, "crate", "Background", 3);
+    Sprite(scene, "Window", backdrop, {-5.6f, 2.7f}, "window", "Background", 10);
+    Sprite(scene, "Lamp", backdrop, {-3.0f, 13.0f}, "lamp", "Background", 12);
+    Sprite(scene, "Clock", backdrop, {2.3f, 3.5f}, "clock", "Background", 10);
+    Sprite(scene, "Pegboard", backdrop, {7.4f, 3.2f}, "pegboard", "Background", 10);
+    Sprite(scene, "Shelf", backdrop, {11.8f, 0.7f}, "shelf", "Background", 10);
+    Sprite(scene, "Crate", backdrop, {-7.6f, -6.85f}, "crate", "Background", 3);
     const float legs[] = {-13.2f, -4.6f, 12.6f, 19.4f};
     for (int i = 0; i < 4; ++i) {
-        Picture(scene, fmt::format("Bench Leg {0}", i).c_str(), backdrop, {legs[i], -4.6f},
-                "bench_leg", "Background", 6);
+        Sprite(scene, fmt::format("Bench Leg {0}", i).c_str(), backdrop, {legs[i], -4.6f},
+               "bench_leg", "Background", 6);
     }
     Tiles(scene, backdrop, "Bench", "bench", -1.85f, 5);
 }
@@ -137,8 +124,8 @@ SceneObject* BuildGateAndMasks(Scene& scene) {
 AnimatorComponent* BuildHand(Scene& scene) {
     SceneObject* hand = Object(scene, "Hand", nullptr, {0.05f, -0.355f});
     SceneObject* arm = Object(scene, "Arm", hand, {0, 0});
-    Picture(Object(scene, "Sleeve", arm, {0, 2.30f}), "hand_sleeve", "Default", 400,
-            SpriteMaskInteraction::VisibleInsideMask);
+    AddSprite(Object(scene, "Sleeve", arm, {0, 2.30f}), "hand_sleeve", "Default", 400,
+              SpriteMaskInteraction::VisibleInsideMask);
     AddSprite(Object(scene, "Glove", arm, {0, 0}), "hand_pinch", "Default", 401,
               SpriteMaskInteraction::VisibleInsideMask);
     return hand->AddComponent<AnimatorComponent>(Asset("hand"));
@@ -152,7 +139,7 @@ AnimatorComponent* BuildHammer(Scene& scene) {
     SpriteRenderer* whoosh =
         Sprite(scene, "Whoosh", hammer, {2.9f, 0.85f}, "fx_whoosh", "Default", 498);
     whoosh->SetColor({1, 1, 1, 0});
-    Picture(scene, "Sleeve", hammer, {3.35f, 0.85f}, "hammer_sleeve", "Default", 505);
+    Sprite(scene, "Sleeve", hammer, {3.35f, 0.85f}, "hammer_sleeve", "Default", 505);
     Sprite(scene, "Fist", hammer, {2.9f, 0.85f}, "hammer_fist", "Default", 506);
 
     SceneObject* fx = Object(scene, "Fx", hammer, {0, 0.12f});

@@ -99,7 +99,7 @@ bool TriangleSplitter::Split(std::span<const Vertex> vertices, std::span<const i
             t += 3;
             continue;
         }
-        // Cut pieces never make such a pair, so even a small one is cut.
+        // Cut pieces never come in such pairs, so even a small one is cut.
         mustCut = mustCut || p == Pair::CopiedWrongly;
         worst = std::max(worst, Need(at(t), at(t + 1), at(t + 2), width, height));
     }
@@ -107,8 +107,8 @@ bool TriangleSplitter::Split(std::span<const Vertex> vertices, std::span<const i
 
     // One number of pieces for the whole drawing, so that triangles sharing an edge cut it at the
     // same points.
-    const int pieces = std::clamp(static_cast<int>(std::ceil(std::sqrt(worst / kLimit))),
-                                  mustCut ? 3 : 2, kMaxPieces);
+    const int pieces =
+        std::clamp(static_cast<int>(std::ceil(std::sqrt(worst / kLimit))), kMinPieces, kMaxPieces);
     weights_.resize(static_cast<size_t>(pieces) + 1);
     for (int i = 0; i <= pieces; ++i) {
         weights_[static_cast<size_t>(i)] = static_cast<float>(i) / static_cast<float>(pieces);
@@ -157,8 +157,9 @@ void TriangleSplitter::Cut(const Vertex& a, const Vertex& b, const Vertex& c, in
         }
     }
     const auto id = [&](int i, int j) { return base + i * (pieces + 1) - i * (i - 1) / 2 + j; };
-    // The pieces pointing like the triangle first, then the others: no two in a row share an edge
-    // (from three pieces a side), so SDL never takes two of them for a rectangle to copy.
+    // The pieces pointing like the triangle first, then the others: from three pieces a side no
+    // two in a row share an edge. SDL takes two triangles in a row that share an edge and have
+    // axis-aligned sides for a rectangle to copy, and copies the wrong one when they are not.
     for (int i = 0; i < pieces; ++i) {
         for (int j = 0; i + j < pieces; ++j) {
             indices_.insert(indices_.end(), {id(i, j), id(i + 1, j), id(i, j + 1)});

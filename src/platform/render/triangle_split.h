@@ -24,8 +24,9 @@ public:
     std::span<const Vertex> Vertices() const { return vertices_; }
     std::span<const int> Indices() const { return indices_; }
 
-    // Pieces per side of a cut triangle, at most (pathologically large triangles stay wrong
-    // rather than cost without bound).
+    // Pieces per side of a cut triangle: at least 3 (see Cut), at most 64 (pathologically large
+    // triangles stay wrong rather than cost without bound).
+    static constexpr int kMinPieces = 3;
     static constexpr int kMaxPieces = 64;
 
 private:

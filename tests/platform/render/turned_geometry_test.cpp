@@ -43,10 +43,12 @@ struct Placement {
     float pixelsPerTexel;
     bool mirrored = false;
     bool exactAxes = false;  // whole quarter turns with exact zeros, as an unturned camera gives
+    bool hairOff = false;    // the second corner one float step higher
 };
 
 struct Frame {
     float cos = 1, sin = 0, scale = 1, mirror = 1;
+    bool hairOff = false;
 };
 
 Frame FrameOf(const Placement& p) {
@@ -56,6 +58,7 @@ Frame FrameOf(const Placement& p) {
     f.sin = static_cast<float>(p.exactAxes ? std::round(std::sin(radians)) : std::sin(radians));
     f.scale = p.pixelsPerTexel;
     f.mirror = p.mirrored ? -1.0f : 1.0f;
+    f.hairOff = p.hairOff;
     return f;
 }
 
@@ -79,6 +82,7 @@ std::vector<Vertex> Quad(const Frame& f, Color color = Color::White()) {
     for (const Vec2 t : texels) {
         quad.push_back({ToPixels(f, t), color, {t.x / s, t.y / s}});
     }
+    if (f.hairOff) quad[1].position.y = std::nextafter(quad[1].position.y, 0.0f);
     return quad;
 }
 
@@ -116,6 +120,9 @@ TEST_F(TurnedGeometry, EveryPixelShowsTheTexelItsTransformPutsThere) {
         // is turned a quarter as if it were not turned.
         {"mirrored and turned 90, small", 90, 0.25f, true, true},
         {"turned 90, small", 90, 0.25f, false, true},
+        // Just too large, so the fewest pieces; straight but for one corner a hair off, as a
+        // picture under a turned camera that turns it back comes out.
+        {"nearly straight, just too large", 0, 0.4f, false, true, true},
         {"turned 30", 30, 1},
         {"turned 90", 90, 1},
         {"upside down", 180, 1},

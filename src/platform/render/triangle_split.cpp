@@ -10,8 +10,9 @@ namespace lumo::render {
 namespace {
 
 // Twice a triangle's area in pixels times its largest texel coordinate: SDL 2.26 goes wrong from
-// about 2^29. A quarter of that leaves room for the rounding of both.
-constexpr double kLimit = static_cast<double>(1 << 27);
+// 2^29 (measured on squares and long strips at several turns). Half that leaves room for its
+// rounding of both.
+constexpr double kLimit = static_cast<double>(1 << 28);
 
 uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f));
@@ -60,8 +61,8 @@ Pair Classify(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d
     return texels == corners ? Pair::Copied : Pair::CopiedWrongly;
 }
 
-// Weighted sums of two terms are the same whichever triangle computes them, so the points that
-// two neighbouring triangles put on their shared edge are bit for bit the same: no cracks.
+// On an edge one weight is zero, leaving a sum of two terms that comes out the same whichever of
+// the two triangles sharing the edge computes it: their points there agree to the bit, no cracks.
 Vec2 Mix(Vec2 a, Vec2 b, Vec2 c, float wa, float wb, float wc) {
     return {a.x * wa + b.x * wb + c.x * wc, a.y * wa + b.y * wb + c.y * wc};
 }
@@ -159,7 +160,8 @@ void TriangleSplitter::Cut(const Vertex& a, const Vertex& b, const Vertex& c, in
     const auto id = [&](int i, int j) { return base + i * (pieces + 1) - i * (i - 1) / 2 + j; };
     // The pieces pointing like the triangle first, then the others: from three pieces a side no
     // two in a row share an edge. SDL takes two triangles in a row that share an edge and have
-    // axis-aligned sides for a rectangle to copy, and copies the wrong one when they are not.
+    // axis-aligned sides for a rectangle to copy, even when together they make none, and then
+    // leaves part of them undrawn.
     for (int i = 0; i < pieces; ++i) {
         for (int j = 0; i + j < pieces; ++j) {
             indices_.insert(indices_.end(), {id(i, j), id(i + 1, j), id(i, j + 1)});

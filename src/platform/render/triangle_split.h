@@ -1,9 +1,10 @@
 #pragma once
-// SDL's software triangle filler keeps a texel coordinate times the triangle's area in 32 bits:
-// a textured triangle that is large both on screen and in the texture overflows it and samples
-// the wrong texels (noise, offset pieces, reads outside the texture). This cuts such triangles
-// into pieces small enough before they reach SDL. Affine maps stay affine, so the pieces draw the
-// same picture. Used by the renderer on its software path only.
+// Textured triangles made safe for SDL 2.26's software renderer. Its triangle filler samples the
+// wrong texels once twice a triangle's area in pixels times its texel coordinates passes 2^29, as
+// if that product were kept in 32 bits (noise, offset pieces, reads past the texture), so such
+// triangles are cut into pieces small enough; affine maps stay affine, so the pieces draw the same
+// picture. It also copies an axis-aligned quad whose texture is turned a quarter as if it were not
+// turned; such quads are cut too. Used by the renderer on its software path only.
 
 #include "platform/render/renderer.h"
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -122,7 +124,7 @@ TEST_F(TurnedGeometry, EveryPixelShowsTheTexelItsTransformPutsThere) {
         {"turned 90, small", 90, 0.25f, false, true},
         // Just too large, so the fewest pieces; straight but for one corner a hair off, as a
         // picture under a turned camera that turns it back comes out.
-        {"nearly straight, just too large", 0, 0.4f, false, true, true},
+        {"nearly straight, just too large", 0, 0.55f, false, true, true},
         {"turned 30", 30, 1},
         {"turned 90", 90, 1},
         {"upside down", 180, 1},
@@ -172,7 +174,8 @@ TEST_F(TurnedGeometry, EveryPixelShowsTheTexelItsTransformPutsThere) {
 }
 
 TEST_F(TurnedGeometry, VertexColoursBlendAcrossTheWholeQuad) {
-    // A white texture tinted from black at the top to red and green at the bottom corners.
+    // Large enough to be drawn in pieces, which still blend the corner colours as the whole quad
+    // would: a white texture tinted from black at the top to red and green at the bottom.
     const std::vector<uint8_t> white(static_cast<size_t>(kTextureSize) * kTextureSize * 4, 255);
     auto plain = Texture::FromPixels(*renderer_, white.data(), kTextureSize, kTextureSize);
     ASSERT_TRUE(plain);
@@ -202,6 +205,7 @@ TEST_F(TurnedGeometry, VertexColoursBlendAcrossTheWholeQuad) {
     EXPECT_EQ(wrong, 0);
 }
 
+// A large drawing is looked at before SDL checks it: a bad index must not be followed.
 TEST_F(TurnedGeometry, IndicesOutsideTheVerticesDrawNothing) {
     const Frame f = FrameOf({"turned 30", 30, 1});
     const std::vector<uint8_t> pixels = Draw(*texture_, Quad(f), {0, 1, 2, 0, 2, 4});

@@ -52,6 +52,13 @@ std::string StageSelectScript::PromptLine() {
 }
 
 void StageSelectScript::Start() {
+    // Like the title menu, the first screen a player reaches sends a broken audio system to
+    // the sound-error screen, which switches to the portable engine for the next start (the
+    // native engine's input does not work without its library, so nothing here would answer).
+    if (!LumoStudio::audioOkay) {
+        LumoSceneManager::LoadScene(GetApp(), SceneKey::SoundError);
+        return;
+    }
     LumoStudio::SetActionMap(SettingsScript::menuActionMap);
     if (data_.cameraScript) StartRoutine(data_.cameraScript->FadeIn());
     if (data_.music) data_.music->Play();

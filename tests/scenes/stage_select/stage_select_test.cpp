@@ -33,6 +33,7 @@ protected:
         LumoStudio::mouse = false;
         SettingsScript::controller = false;
         SettingsScript::mouse = false;
+        LumoStudio::audioOkay = true;
     }
     void TearDown() override {
         t.reset();
@@ -40,18 +41,21 @@ protected:
         JS::ResetRunState();
         LumoStudio::controller = true;
         SettingsScript::controller = true;
+        LumoStudio::audioOkay = false;
         log::SetTerminal(true);
     }
-    void Open() {
+    void Open(bool expectStageSelect = true) {
         t = std::make_unique<timingtest::TimingApp>();
         t->app->Scenes().Register("StageSelect", [](Scene& scene) {
             scene.CreateObject("Frame Stepper")->AddComponent<FrameStepper>();
             BuildStageSelect(scene);
         });
         t->app->Scenes().Register("VezozeDera", [](Scene&) {});
+        t->app->Scenes().Register("SoundError", [](Scene&) {});
         t->app->SetFirstScene("StageSelect");
         ASSERT_TRUE(t->Boot());
         t->Frame();
+        if (!expectStageSelect) return;
         script = t->Active().FindComponent<StageSelectScript>();
         ASSERT_NE(script, nullptr);
     }
@@ -69,6 +73,12 @@ protected:
     StageSelectScript* script = nullptr;
     log::Capture capture;
 };
+
+TEST_F(StageSelect, ABrokenAudioSystemGoesToTheSoundErrorScreen) {
+    LumoStudio::audioOkay = false;  // the native engine could not start
+    Open(false);
+    EXPECT_EQ(t->app->Scenes().ActiveSceneName(), "SoundError");
+}
 
 TEST_F(StageSelect, ShowsTheSavedBestVerdict) {
     struct Case {

@@ -2,9 +2,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <string>
 
 namespace lumo {
@@ -41,12 +39,8 @@ TEST(GalleryEndToEnd, ScreenshotShowsMasksGroupsTextAndRunsCleanly) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     // Every sprite, controller, font and the tune loaded: nothing worse than information.
-    std::ifstream lines(log);
-    std::string line;
-    while (std::getline(lines, line)) {
-        auto record = nlohmann::json::parse(line, nullptr, false);
-        ASSERT_FALSE(record.is_discarded()) << line;
-        EXPECT_EQ(record.value("level", ""), "info") << record.value("message", "");
+    for (const test::LogLine& line : test::LogLines(log)) {
+        EXPECT_EQ(line.level, "info") << line.message;
     }
 
     test::Image image = test::ReadPng(shot);

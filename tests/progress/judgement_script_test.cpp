@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "progress/judgement_counts.h"
 #include "progress/save_data_manager.h"
 #include "support/test_support.h"
 
@@ -17,14 +18,7 @@ namespace {
 
 using JS = JudgementScript;
 
-// A stage's counts per judgement, all five keys present as stages keep them.
-std::map<Judgement, int32_t> Counts(int perfect, int hit, int almost, int miss = 0) {
-    return {{Judgement::Miss, miss},
-            {Judgement::Bad, 0},
-            {Judgement::Almost, almost},
-            {Judgement::Hit, hit},
-            {Judgement::Perfect, perfect}};
-}
+using progresstest::Counts;
 
 class RunBookkeepingTest : public ::testing::Test {
 protected:

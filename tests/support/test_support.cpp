@@ -95,13 +95,25 @@ Image ReadPng(const std::filesystem::path& path) {
     return image;
 }
 
-std::vector<std::string> LogMessages(const std::filesystem::path& jsonLines) {
-    std::vector<std::string> messages;
+std::vector<LogLine> LogLines(const std::filesystem::path& jsonLines) {
+    std::vector<LogLine> lines;
     std::ifstream in(jsonLines);
     std::string line;
     while (std::getline(in, line)) {
         auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_object() && j.contains("message")) messages.push_back(j["message"]);
+        if (!j.is_object()) {
+            lines.push_back({"", line});
+            continue;
+        }
+        lines.push_back({j.value("level", ""), j.value("message", "")});
+    }
+    return lines;
+}
+
+std::vector<std::string> LogMessages(const std::filesystem::path& jsonLines) {
+    std::vector<std::string> messages;
+    for (const LogLine& l : LogLines(jsonLines)) {
+        if (!l.level.empty()) messages.push_back(l.message);
     }
     return messages;
 }

@@ -44,6 +44,14 @@ struct Image {
 };
 Image ReadPng(const std::filesystem::path& path);
 
+// One line of a JSON-lines log written by --log-json. A line that is not a JSON object
+// comes back with an empty level and the raw line as its message.
+struct LogLine {
+    std::string level;
+    std::string message;
+};
+std::vector<LogLine> LogLines(const std::filesystem::path& jsonLines);
+
 // Reads a JSON-lines log written by --log-json; each element is one line's "message".
 std::vector<std::string> LogMessages(const std::filesystem::path& jsonLines);
 

@@ -3,10 +3,8 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 namespace lumo {
@@ -43,12 +41,8 @@ TEST(WorkshopResultsEndToEnd, VerdictScreenThenStageSelect) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     // Every picture, sound and font loaded: nothing worse than information.
-    std::ifstream lines(log);
-    std::string line;
-    while (std::getline(lines, line)) {
-        auto record = nlohmann::json::parse(line, nullptr, false);
-        ASSERT_FALSE(record.is_discarded()) << line;
-        EXPECT_EQ(record.value("level", ""), "info") << record.value("message", "");
+    for (const test::LogLine& line : test::LogLines(log)) {
+        EXPECT_EQ(line.level, "info") << line.message;
     }
     const auto messages = test::LogMessages(log);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "Loading scene: StageSelect (sync)"),

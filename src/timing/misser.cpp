@@ -11,34 +11,45 @@ Misser::Misser(Data data) : jukebox(data.jukebox), strict(data.strict) {}
 void Misser::SetCallback(Callback cb) {
     // Stored under the lock: a tick reads it on the timer thread.
     auto next = cb ? std::make_shared<const Callback>(std::move(cb)) : nullptr;
-    std::lock_guard guard(lock);
-    callback = std::move(next);
+    std::lock_guard guard(shared->lock);
+    shared->installed = next != nullptr;
+    shared->callback = std::move(next);
 }
 
 void Misser::ClearCallback() {
     std::shared_ptr<const Callback> old;
     {
-        std::lock_guard guard(lock);
-        old = std::move(callback);
+        std::lock_guard guard(shared->lock);
+        old = std::move(shared->callback);
+        shared->installed = false;
     }
 }
 
 bool Misser::HasCallback() const {
-    std::lock_guard guard(lock);
-    return callback != nullptr;
+    return shared->installed.load();
 }
 
 void Misser::Awake() {
+    {
+        std::lock_guard guard(shared->ownerMutex);
+        shared->owner = this;
+    }
     timer = std::make_unique<PeriodicTimer>(GetApp().GetTimerClock(), 0, kPeriodSeconds,
-                                            [this] { Tick(); });
+                                            [state = shared] { Tick(*state); });
 }
 
-void Misser::Tick() {
-    std::lock_guard guard(lock);
-    if (!callback || jukebox == nullptr) return;
+void Misser::Tick(Shared& state) {
+    std::lock_guard guard(state.lock);
+    if (!state.callback) return;
+    double second = 0;
+    {
+        std::lock_guard ownerGuard(state.ownerMutex);
+        if (state.owner == nullptr || state.owner->jukebox == nullptr) return;
+        second = state.owner->jukebox->CurrentSecondRealtime();
+    }
     // The tick holds its own reference, so a callback that clears itself keeps running.
-    std::shared_ptr<const Callback> running = callback;
-    (*running)(jukebox->CurrentSecondRealtime());
+    std::shared_ptr<const Callback> running = state.callback;
+    (*running)(second);
 }
 
 void Misser::OnDestroy() {
@@ -47,8 +58,13 @@ void Misser::OnDestroy() {
     timer->Dispose();
     if (!timer->WaitForDisposal(kDisposeWaitSeconds)) {
         log::Error("Timed out waiting for timer dispose event");
+        // The stuck tick finishes on its own; it no longer reaches this component.
+        {
+            std::lock_guard guard(shared->ownerMutex);
+            shared->owner = nullptr;
+        }
+        timer->Abandon();
     }
-    // Joins the worker even after a timeout: its tick refers to this component.
     timer.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/scene/scene.h"
 #include "platform/threads/threads.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,11 +43,21 @@ public:
     void OnDestroy() override;
 
 private:
-    void Tick();
+    // What a tick uses, shared with the timer's worker: after a disposal that timed out, the
+    // stuck worker may outlive this component.
+    struct Shared {
+        // Recursive: a callback may clear or replace itself from inside its tick.
+        std::recursive_mutex lock;
+        std::shared_ptr<const Callback> callback;
+        // Mirrors `callback != nullptr` for readers that must not wait behind a running tick.
+        std::atomic<bool> installed{false};
+        // Not held during the callback: disposal cuts the worker off from this component.
+        std::mutex ownerMutex;
+        Misser* owner = nullptr;
+    };
+    static void Tick(Shared& shared);
 
-    // Recursive: a callback may clear or replace itself from inside its tick.
-    mutable std::recursive_mutex lock;
-    std::shared_ptr<const Callback> callback;
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::unique_ptr<PeriodicTimer> timer;
 };
 

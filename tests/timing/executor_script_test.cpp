@@ -132,5 +132,37 @@ TEST(ExecutorScriptThreaded, ConcurrentHandOversAllFinishOnTheMainThread) {
     EXPECT_EQ(second, kThreads * kEach);
 }
 
+StepRoutine Tagged(std::vector<int>& order, int tag) {
+    co_await NextFrame{};
+    order.push_back(tag);  // main thread
+}
+
+// The miss timer hands over a miss and only then lets the press thread hand over a hit: the
+// main thread must show the miss first, every time.
+TEST(ExecutorScriptThreaded, HandOversFromTwoThreadsRunInTheOrderTheyWereMade) {
+    constexpr int kRounds = 200;
+    int outOfOrder = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        ExecutorScript executor;
+        std::vector<int> order;
+        std::atomic<bool> missHandedOver{false};
+        std::thread timer([&] {
+            executor.Run(Tagged(order, 1));
+            missHandedOver.store(true, std::memory_order_release);
+        });
+        std::thread press([&] {
+            while (!missHandedOver.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            executor.Run(Tagged(order, 2));
+        });
+        timer.join();
+        press.join();
+        executor.Update();
+        ASSERT_EQ(order.size(), 2u);
+        if (order != std::vector<int>{1, 2}) ++outOfOrder;
+    }
+    EXPECT_EQ(outOfOrder, 0) << "of " << kRounds << " rounds";
+}
+
 }  // namespace
 }  // namespace lumo

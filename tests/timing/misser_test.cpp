@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -121,6 +123,57 @@ TEST(MisserThreaded, NoTickRunsOnceClearCallbackHasReturned) {
     }
     EXPECT_GT(calls.load(), 0);
     EXPECT_EQ(violations.load(), 0);
+}
+
+// A tick stuck in its callback must not hang the main thread: disposal gives up after its
+// wait, and the stuck worker, once let go, touches nothing of the destroyed component.
+TEST(MisserThreaded, DisposalOfAStuckTickIsBoundedAndTheWorkerFinishesAlone) {
+    log::Capture capture;
+    TimingApp t(false);
+    ASSERT_TRUE(t.Boot());
+    SceneObject* o = t.Create("Conductor");
+    auto* jukebox = o->AddComponent<JukeboxScript>(JukeboxScript::Data{});
+    auto* misser = t.Create("Misser")->AddComponent<Misser>(Misser::Data{jukebox, false});
+    std::latch stuck(1);
+    std::latch letGo(1);
+    auto witness = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = witness;
+    std::atomic<bool> once{false};
+    std::atomic<bool> released{false};
+    auto release = [&] {
+        if (!released.exchange(true)) letGo.count_down();
+    };
+    misser->SetCallback([&stuck, &letGo, &once, witness](double) {
+        if (once.exchange(true)) return;
+        stuck.count_down();
+        letGo.wait();
+    });
+    witness.reset();
+    stuck.wait();
+    misser->Object()->Destroy();
+    // Unsticks the tick after a while in any case, so that a disposal that waits for it
+    // fails this test instead of hanging it.
+    std::atomic<bool> frameReturned{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 4000 && !frameReturned.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        release();
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    t.Frame();  // destroys the miss timer: must come back while its tick is still stuck
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    const bool stillStuck = !released.load();
+    frameReturned = true;
+    release();
+    watchdog.join();
+    EXPECT_TRUE(capture.Contains(log::Level::Error, "Timed out waiting for timer dispose event"));
+    EXPECT_TRUE(stillStuck) << "the frame waited " << waited << " s for the stuck tick";
+    // The worker drops the callback (and so the witness) when it ends.
+    for (int i = 0; i < 5000 && !watched.expired(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(watched.expired());
+    t.Frames(2);
 }
 
 }  // namespace

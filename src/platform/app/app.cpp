@@ -101,6 +101,12 @@ bool App::Boot() {
         script_ = std::make_unique<InputScriptPlayer>(std::move(*script));
     }
 
+    // The screen first: with no display to open there is nothing to run.
+    screen_ = std::make_unique<Screen>(options_.headless, options_.width, options_.height, &time_);
+    if (!screen_->Open(&error)) {
+        log::Error("Cannot open the screen: {0}", error);
+        return false;
+    }
     // Audio opens before the launch hooks: the engine starts on it.
     if (options_.headless) {
         audio_ = audio::AudioSystem::OpenCapture();
@@ -108,18 +114,13 @@ bool App::Boot() {
     } else {
         audio_ = audio::AudioSystem::OpenDevice();
     }
-
-    screen_ = std::make_unique<Screen>(options_.headless, options_.width, options_.height, &time_);
-    if (!screen_->Open(&error)) {
-        log::Error("Cannot open the screen: {0}", error);
-        return false;
-    }
     debugText_ = std::make_unique<DebugText>(*screen_->GetRenderer());
     if (!options_.headless) {
         devices_ = std::make_unique<DeviceEvents>();
         hasFocus_ = (SDL_GetWindowFlags(screen_->Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
 
+    launched_ = true;
     for (auto& [phase, hook] : launchHooks_) {
         if (phase == LaunchPhase::BeforeFirstScene) hook(*this);
     }
@@ -271,7 +272,8 @@ void App::Draw() {
 void App::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    if (booted_) {
+    // A start that failed before the launch hooks has nothing to wind down or save.
+    if (launched_) {
         scenes_.NotifyQuit();
         for (auto& [phase, hook] : launchHooks_) {
             if (phase == LaunchPhase::Quit) hook(*this);

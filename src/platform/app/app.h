@@ -130,6 +130,7 @@ private:
     double stepAnchor_ = 0;
     int64_t stepsSinceAnchor_ = 0;
     bool booted_ = false;
+    bool launched_ = false;  // the launch hooks have begun
     bool shutDown_ = false;
     bool quitRequested_ = false;
     bool hasFocus_ = true;

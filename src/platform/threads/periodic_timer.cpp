@@ -12,13 +12,13 @@ ThreadId CurrentThreadId() {
 
 PeriodicTimer::PeriodicTimer(TimerClock& clock, double dueSeconds, double periodSeconds,
                              std::function<void()> tick)
-    : clock_(clock), tick_(std::move(tick)) {
+    : shared_(std::make_shared<Shared>(clock, std::move(tick))) {
     assert(periodSeconds > 0 && "PeriodicTimer: the period must be positive");
-    assert(tick_ && "PeriodicTimer: no tick callback");
+    assert(shared_->tick && "PeriodicTimer: no tick callback");
     // Attached before the worker starts, so a virtual-time frame right after creation already
     // counts this timer, however late its thread gets going.
-    clock_.Attach(schedule_, dueSeconds > 0 ? dueSeconds : 0, periodSeconds);
-    worker_ = std::thread([this] { Run(); });
+    clock.Attach(shared_->schedule, dueSeconds > 0 ? dueSeconds : 0, periodSeconds);
+    worker_ = std::thread([shared = shared_] { Run(shared); });
 #ifdef __linux__
     pthread_setname_np(worker_.native_handle(), "lumo-timer");  // shows in debuggers and top
 #endif
@@ -26,32 +26,39 @@ PeriodicTimer::PeriodicTimer(TimerClock& clock, double dueSeconds, double period
 
 PeriodicTimer::~PeriodicTimer() {
     Dispose();
+    if (!worker_.joinable()) return;
     assert(worker_.get_id() != std::this_thread::get_id() &&
            "PeriodicTimer destroyed from its own tick");
     worker_.join();
 }
 
 void PeriodicTimer::Dispose() {
-    clock_.Stop(schedule_);
+    shared_->clock.Stop(shared_->schedule);
 }
 
 bool PeriodicTimer::WaitForDisposal(double timeoutSeconds) {
-    std::unique_lock lock(exitMutex_);
+    std::unique_lock lock(shared_->exitMutex);
     auto timeout = std::chrono::duration<double>(timeoutSeconds > 0 ? timeoutSeconds : 0);
-    return exitChanged_.wait_for(lock, timeout, [this] { return exited_; });
+    return shared_->exitChanged.wait_for(lock, timeout, [this] { return shared_->exited; });
 }
 
-void PeriodicTimer::Run() {
-    while (clock_.BeginTick(schedule_)) {
-        tick_();
-        clock_.EndTick(schedule_);
+void PeriodicTimer::Abandon() {
+    Dispose();
+    if (worker_.joinable()) worker_.detach();
+}
+
+void PeriodicTimer::Run(const std::shared_ptr<Shared>& shared) {
+    TimerClock& clock = shared->clock;
+    while (clock.BeginTick(shared->schedule)) {
+        shared->tick();
+        clock.EndTick(shared->schedule);
     }
-    clock_.Detach(schedule_);
+    clock.Detach(shared->schedule);
     {
-        std::lock_guard lock(exitMutex_);
-        exited_ = true;
+        std::lock_guard lock(shared->exitMutex);
+        shared->exited = true;
     }
-    exitChanged_.notify_all();
+    shared->exitChanged.notify_all();
 }
 
 }  // namespace lumo

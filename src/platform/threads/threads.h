@@ -2,28 +2,13 @@
 // Thread identity, a thread-safe queue, and a periodic timer on a worker thread that waits on
 // either real time or the game's virtual time.
 
-// ThreadSanitizer cannot follow the fences inside the lock-free queue (GCC even refuses to build
-// them with -Werror), so sanitizer builds run the same interface on a locked deque: the checks
-// then cover our side of every hand-over without false reports.
-#if defined(__SANITIZE_THREAD__)
-#define LUMO_LOCKED_QUEUE 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define LUMO_LOCKED_QUEUE 1
-#endif
-#endif
-
-#ifdef LUMO_LOCKED_QUEUE
-#include <deque>
-#else
-#include <concurrentqueue.h>
-#endif
-
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -34,35 +19,20 @@ namespace lumo {
 using ThreadId = std::thread::id;
 ThreadId CurrentThreadId();
 
-// Multi-producer, multi-consumer queue without locks. Items pushed by one thread come out in
-// the order that thread pushed them; items of different threads interleave in no fixed order.
+// Multi-producer, multi-consumer first-in-first-out queue. Items come out in the order their
+// pushes happened, whichever threads made them: a push that finished before another began comes
+// out first. (A miss handed over by the timer thread before a press's hit must be shown first.)
+// One short lock per push and pop; the same code runs in every build, sanitizers included.
 template <class T>
 class ConcurrentQueue {
 public:
-#ifndef LUMO_LOCKED_QUEUE
-    void Push(T item) {
-        [[maybe_unused]] bool pushed = queue_.enqueue(std::move(item));
-        assert(pushed && "ConcurrentQueue: out of memory");
-    }
-    bool TryPop(T& item) {
-        return queue_.try_dequeue(item);
-    }
-    size_t SizeApprox() const {
-        return queue_.size_approx();
-    }
-
-private:
-    moodycamel::ConcurrentQueue<T> queue_;
-#else
     void Push(T item) {
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(item));
     }
     bool TryPop(T& item) {
         std::lock_guard lock(mutex_);
-        if (items_.empty()) {
-            return false;
-        }
+        if (items_.empty()) return false;
         item = std::move(items_.front());
         items_.pop_front();
         return true;
@@ -75,7 +45,6 @@ private:
 private:
     mutable std::mutex mutex_;
     std::deque<T> items_;
-#endif
 };
 
 // One timer's schedule as its clock sees it; every field is guarded by the clock's lock.
@@ -172,12 +141,14 @@ private:
 };
 
 // Calls `tick` on its own worker thread: first `dueSeconds` after creation, then every
-// `periodSeconds`. The callback never runs concurrently with itself.
+// `periodSeconds`. The callback never runs concurrently with itself. The worker holds what it
+// uses (the tick and the schedule) itself, so an abandoned worker may outlive this object; the
+// clock must outlive every worker.
 class PeriodicTimer {
 public:
     PeriodicTimer(TimerClock& clock, double dueSeconds, double periodSeconds,
                   std::function<void()> tick);
-    // Dispose() and join. Must not run on the timer's own thread (from its tick).
+    // Dispose() and join, unless abandoned. Must not run on the timer's own thread.
     ~PeriodicTimer();
     PeriodicTimer(const PeriodicTimer&) = delete;
     PeriodicTimer& operator=(const PeriodicTimer&) = delete;
@@ -187,16 +158,23 @@ public:
     void Dispose();
     // True once the worker has finished its last tick and exited; false after the timeout.
     bool WaitForDisposal(double timeoutSeconds);
+    // After Dispose: lets the worker end on its own (a tick that does not return), so that
+    // destroying this object does not wait for it. The tick then must not rely on its owner.
+    void Abandon();
 
 private:
-    void Run();
+    struct Shared {
+        Shared(TimerClock& c, std::function<void()> t) : clock(c), tick(std::move(t)) {}
+        TimerClock& clock;
+        std::function<void()> tick;
+        TimerSchedule schedule;
+        std::mutex exitMutex;
+        std::condition_variable exitChanged;
+        bool exited = false;
+    };
+    static void Run(const std::shared_ptr<Shared>& shared);
 
-    TimerClock& clock_;
-    std::function<void()> tick_;
-    TimerSchedule schedule_;
-    std::mutex exitMutex_;
-    std::condition_variable exitChanged_;
-    bool exited_ = false;
+    std::shared_ptr<Shared> shared_;
     std::thread worker_;  // last: starts once everything above is ready
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace lumo {
@@ -60,6 +61,34 @@ TEST(ConcurrentQueueThreaded, MoveOnlyItems) {
     std::unique_ptr<int> item;
     ASSERT_TRUE(queue.TryPop(item));
     EXPECT_EQ(*item, 42);
+}
+
+// Two producers take turns, each push finishing before the other thread's next one starts:
+// the consumer must see the turns in the order they happened, not grouped by producer.
+TEST(ConcurrentQueueThreaded, PushesOrderedAcrossThreadsComeOutInThatOrder) {
+    constexpr int kRounds = 200;
+    ConcurrentQueue<int> queue;
+    std::atomic<int> turn{0};  // the number of the next push; even: thread A, odd: thread B
+    auto producer = [&](int parity) {
+        for (int n = parity; n < 2 * kRounds; n += 2) {
+            while (turn.load(std::memory_order_acquire) != n)
+                std::this_thread::yield();
+            queue.Push(n);
+            turn.store(n + 1, std::memory_order_release);
+        }
+    };
+    std::thread a(producer, 0);
+    std::thread b(producer, 1);
+    a.join();
+    b.join();
+    std::vector<int> popped;
+    int item = 0;
+    while (queue.TryPop(item))
+        popped.push_back(item);
+    std::vector<int> expected(2 * kRounds);
+    for (int n = 0; n < 2 * kRounds; ++n)
+        expected[n] = n;
+    EXPECT_EQ(popped, expected);
 }
 
 }  // namespace

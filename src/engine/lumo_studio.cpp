@@ -51,13 +51,19 @@ public:
         std::lock_guard lock(mutex_);
         map_.reset();
     }
-    // Calls the key's callback if it has one whose owner is alive.
+    // Calls the key's callback if it has one whose owner is alive. The owner's destruction
+    // waits for the call to return.
     void Call(Key key) const {
         auto map = Snapshot();
         if (!map) return;
         auto it = map->find(key);
-        if (it == map->end() || !it->second.Live() || !it->second.callback) return;
-        it->second.callback();
+        if (it == map->end() || !it->second.callback) return;
+        const Registration& r = it->second;
+        if (!r.bound) {
+            r.callback();
+        } else if (LifelineCall call = r.owner.Enter()) {
+            r.callback();
+        }
     }
 
 private:

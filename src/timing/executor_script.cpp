@@ -21,6 +21,10 @@ bool Advance(StepRoutine& routine) {
 }  // namespace
 
 void ExecutorScript::Run(StepRoutine routine) {
+    // Destroying the executor waits for a hand-over in progress; one that comes after its
+    // destruction began is dropped unrun (its scene is going).
+    LifelineCall call = GetLifeline().Enter();
+    if (!call) return;
     if (Advance(routine)) pendingRoutines.Push(std::move(routine));
 }
 

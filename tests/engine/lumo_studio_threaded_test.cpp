@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "timing/executor_script.h"
+
 #include <atomic>
+#include <chrono>
+#include <latch>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 namespace lumo {
 namespace {
@@ -94,6 +100,107 @@ TEST(LumoStudioThreaded, OwnerBoundCallbacksAreSkippedOnceTheOwnerIsGone) {
     EXPECT_LE(afterGone.load(), 1);
 }
 
+// A press handler held open on the input thread while its owner's scene is unloaded: the
+// unload must wait for the handler, which still reads its owner's state when let go. Under
+// AddressSanitizer a destruction that does not wait shows as a use after free.
+class HeldOwner : public Component {
+public:
+    std::vector<int> values{1, 2, 3};
+    std::atomic<bool>* destroying = nullptr;
+    void OnDestroy() override { destroying->store(true); }
+};
+
+// Lets `gate` go once the owner's destruction has begun, plus a moment in which a destruction
+// that does not wait would have freed it.
+std::thread ReleaseWhenDestroying(std::atomic<bool>& destroying, std::latch& gate) {
+    return std::thread([&] {
+        while (!destroying.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate.count_down();
+    });
+}
+
+TEST(LumoStudioThreaded, UnloadingWaitsForAPressHandlerInProgress) {
+    EngineApp env;
+    ASSERT_TRUE(env.Boot());
+    std::atomic<bool> destroying{false};
+    env.app->Scenes().Register("Held", [&](Scene& s) {
+        s.CreateObject("owner")->AddComponent<HeldOwner>()->destroying = &destroying;
+    });
+    env.app->Scenes().LoadScene("Held");
+    env.Frame();
+    HeldOwner* owner = env.app->Scenes().FindComponent<HeldOwner>();
+    ASSERT_NE(owner, nullptr);
+    std::latch entered(1);
+    std::latch letGo(1);
+    std::atomic<bool> finished{false};
+    std::atomic<int> sum{0};
+    LumoStudio::SetButtonDownCallback(
+        [&, owner] {
+            entered.count_down();
+            letGo.wait();
+            sum = std::accumulate(owner->values.begin(), owner->values.end(), 0);
+            finished = true;
+        },
+        32, owner);
+    std::thread input([] { LumoStudio::OnButtonDown(32); });
+    entered.wait();
+    std::thread releaser = ReleaseWhenDestroying(destroying, letGo);
+    env.app->Scenes().LoadScene("Empty");
+    env.Frame();  // unloads "Held"
+    const bool finishedBeforeUnloadReturned = finished.load();
+    releaser.join();
+    input.join();
+    EXPECT_TRUE(finishedBeforeUnloadReturned);
+    EXPECT_EQ(sum.load(), 6);
+    // Once gone, the owner's handler is not called any more.
+    LumoStudio::OnButtonDown(32);
+    EXPECT_EQ(sum.load(), 6);
+}
+
+StepRoutine HeldHandOver(std::latch& entered, std::latch& letGo, std::atomic<bool>& firstDone) {
+    entered.count_down();
+    letGo.wait();
+    firstDone = true;
+    co_await NextFrame{};
+}
+
+// The same for a hand-over to the executor from another thread: the executor's queue must
+// outlive the Run that pushes into it.
+TEST(LumoStudioThreaded, UnloadingWaitsForAnExecutorHandOverInProgress) {
+    EngineApp env;
+    ASSERT_TRUE(env.Boot());
+    std::atomic<bool> destroying{false};
+    env.app->Scenes().Register("Stage", [&](Scene& s) {
+        SceneObject* o = s.CreateObject("stage");
+        // Told first, so that its notice does not wait behind the executor's destruction.
+        o->AddComponent<HeldOwner>()->destroying = &destroying;
+        o->AddComponent<ExecutorScript>();
+    });
+    env.app->Scenes().LoadScene("Stage");
+    env.Frame();
+    auto* executor = env.app->Scenes().FindComponent<ExecutorScript>();
+    ASSERT_NE(executor, nullptr);
+    std::latch entered(1);
+    std::latch letGo(1);
+    std::atomic<bool> firstDone{false};
+    std::atomic<bool> runReturned{false};
+    std::thread timer([&] {
+        executor->Run(HeldHandOver(entered, letGo, firstDone));
+        runReturned = true;
+    });
+    entered.wait();
+    std::thread releaser = ReleaseWhenDestroying(destroying, letGo);
+    env.app->Scenes().LoadScene("Empty");
+    env.Frame();
+    const bool returnedBeforeUnloadReturned = runReturned.load();
+    releaser.join();
+    timer.join();
+    EXPECT_TRUE(firstDone.load());
+    EXPECT_TRUE(returnedBeforeUnloadReturned);
+}
+
 TEST(LSPortableThreaded, ClockAndPositionReadsFromAnotherThread) {
     EngineApp env("portable", false);
     ASSERT_TRUE(env.Boot());
@@ -105,14 +212,21 @@ TEST(LSPortableThreaded, ClockAndPositionReadsFromAnotherThread) {
     lib.play(music);
     lib.startclock();
     std::atomic<bool> done{false};
-    std::atomic<bool> backwards{false};
+    std::atomic<int> backwards{0};
+    // Odd while the main thread restarts the clock: a restart may go back to 0, a running
+    // clock may not.
+    std::atomic<int> restarts{0};
     std::thread timer([&] {
         double last = 0;
+        int lastRestarts = -1;
         while (!done.load()) {
-            if (lib.clockrunning()) {
-                const double c = lib.getclock();
-                if (c < last - 1e-9) backwards.store(true);
+            const int before = restarts.load();
+            const bool running = lib.clockrunning();
+            const double c = lib.getclock();
+            if (running && before % 2 == 0 && restarts.load() == before) {
+                if (before == lastRestarts && c < last - 1e-9) backwards.fetch_add(1);
                 last = c;
+                lastRestarts = before;
             }
             (void)lib.getposition(music);
             (void)lib.isplaying(music);
@@ -129,13 +243,15 @@ TEST(LSPortableThreaded, ClockAndPositionReadsFromAnotherThread) {
             if (frame % 40 == 0) lib.unload(id);
         }
         if (frame == 100) {
+            restarts.fetch_add(1);
             lib.stopclock();
             lib.startclock();
+            restarts.fetch_add(1);
         }
     }
     done.store(true);
     timer.join();
-    (void)backwards.load();
+    EXPECT_EQ(backwards.load(), 0) << "times the running clock went backwards";
     EXPECT_TRUE(lib.clockrunning());
 }
 

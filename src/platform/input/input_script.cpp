@@ -153,6 +153,23 @@ void InputScriptPlayer::Arm(const ActiveScene& scene) {
     armed_ = true;
     delivered_.assign(block.events.size(), false);
     left_ = block.events.size();
+    bySeconds_.clear();
+    byBeat_.clear();
+    minBeatOffset_ = 0;
+    for (size_t i = 0; i < block.events.size(); ++i) {
+        const ScriptEvent& e = block.events[i];
+        if (e.timing == ScriptEvent::Timing::Seconds) {
+            bySeconds_.push_back(i);
+        } else {
+            minBeatOffset_ = byBeat_.empty() ? e.offset : std::min(minBeatOffset_, e.offset);
+            byBeat_.push_back(i);
+        }
+    }
+    auto earlier = [&](size_t a, size_t b) { return block.events[a].at < block.events[b].at; };
+    std::stable_sort(bySeconds_.begin(), bySeconds_.end(), earlier);
+    std::stable_sort(byBeat_.begin(), byBeat_.end(), earlier);
+    secondsCursor_ = 0;
+    beatCursor_ = 0;
 }
 
 std::optional<double> InputScriptPlayer::EventTime(const ScriptEvent& e) const {
@@ -161,15 +178,28 @@ std::optional<double> InputScriptPlayer::EventTime(const ScriptEvent& e) const {
     return beatClock_->FrameTimeOfBeat(e.at, e.offset);
 }
 
+void InputScriptPlayer::SkipDelivered() {
+    while (secondsCursor_ < bySeconds_.size() && delivered_[bySeconds_[secondsCursor_]])
+        ++secondsCursor_;
+    while (beatCursor_ < byBeat_.size() && delivered_[byBeat_[beatCursor_]])
+        ++beatCursor_;
+}
+
 std::optional<double> InputScriptPlayer::NextEventTime(const ActiveScene& scene) {
     Arm(scene);
     if (!armed_ || Finished()) return std::nullopt;
     const ScriptBlock& block = script_.blocks[block_];
     std::optional<double> best;
-    for (size_t i = 0; i < block.events.size(); ++i) {
-        if (delivered_[i]) continue;
-        auto t = EventTime(block.events[i]);
-        if (t && (!best || *t < *best)) best = t;
+    if (secondsCursor_ < bySeconds_.size())
+        best = EventTime(block.events[bySeconds_[secondsCursor_]]);
+    for (size_t k = beatCursor_; k < byBeat_.size(); ++k) {
+        if (delivered_[byBeat_[k]]) continue;
+        const ScriptEvent& e = block.events[byBeat_[k]];
+        auto t = EventTime(e);
+        if (!t) break;  // no music: no beat has a time yet
+        if (!best || *t < *best) best = t;
+        // Later beats come no earlier than this one with the block's smallest offset.
+        if (*t - e.offset + minBeatOffset_ >= *best) break;
     }
     return best;
 }
@@ -183,17 +213,31 @@ void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState
                          left_);
             left_ = 0;
         }
-        // Everything due, in time order; a small tolerance absorbs rounding between the frame
-        // clock and the music clock.
-        std::vector<std::pair<double, size_t>> due;
-        for (size_t i = 0; i < block.events.size() && left_ > 0; ++i) {
+        // Everything due, in time order (script order among equal times); a small tolerance
+        // absorbs rounding between the frame clock and the music clock.
+        due_.clear();
+        const double limit = now + 1e-9;
+        for (size_t k = secondsCursor_; k < bySeconds_.size() && left_ > 0; ++k) {
+            const size_t i = bySeconds_[k];
             if (delivered_[i]) continue;
-            auto t = EventTime(block.events[i]);
-            if (t && *t <= now + 1e-9) due.emplace_back(*t, i);
+            const double t = blockStart_ + block.events[i].at;
+            if (t > limit) break;
+            due_.emplace_back(t, i);
         }
-        std::stable_sort(due.begin(), due.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [t, i] : due) {
+        for (size_t k = beatCursor_; k < byBeat_.size() && left_ > 0; ++k) {
+            const size_t i = byBeat_[k];
+            if (delivered_[i]) continue;
+            const ScriptEvent& e = block.events[i];
+            auto t = EventTime(e);
+            if (!t) break;
+            if (*t <= limit) {
+                due_.emplace_back(*t, i);
+            } else if (*t - e.offset + minBeatOffset_ > limit) {
+                break;
+            }
+        }
+        std::sort(due_.begin(), due_.end());
+        for (const auto& [t, i] : due_) {
             const ScriptEvent& e = block.events[i];
             if (e.down) {
                 input.Press(e.key);
@@ -203,6 +247,7 @@ void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState
             delivered_[i] = true;
             --left_;
         }
+        SkipDelivered();
         if (left_ > 0) return;
         ++block_;
         armed_ = false;

@@ -74,11 +74,21 @@ public:
 private:
     std::optional<double> EventTime(const ScriptEvent& e) const;
     void Arm(const ActiveScene& scene);
+    void SkipDelivered();
 
     InputScript script_;
     const BeatClockSource* beatClock_ = nullptr;
     size_t block_ = 0;
     std::vector<bool> delivered_;  // per event of the current block
+    // The block's events by time, seconds and beats apart (a beat's frame time is known only
+    // while music plays, but it grows with the beat); everything before a cursor is delivered,
+    // so a frame looks only at events near its time instead of the whole block.
+    std::vector<size_t> bySeconds_;
+    std::vector<size_t> byBeat_;
+    size_t secondsCursor_ = 0;
+    size_t beatCursor_ = 0;
+    double minBeatOffset_ = 0;
+    std::vector<std::pair<double, size_t>> due_;
     size_t left_ = 0;
     bool armed_ = false;
     double blockStart_ = 0;

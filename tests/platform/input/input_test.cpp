@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace lumo {
 namespace {
 
@@ -135,6 +140,102 @@ TEST(InputScriptPlayer, BlocksWaitForTheirSceneAndDeliverInTimeOrder) {
     player.Deliver(stage, 12.05, in);
     EXPECT_TRUE(in.GetKeyUp(KeyCode::Space));
     EXPECT_TRUE(player.Finished());
+}
+
+// A long block of seconds and beat events, written out of order with taps, offsets of both
+// signs and a beat clock that starts late, played as virtual time would step onto each event:
+// every event comes once, at its time, in time order, and a scene block still waits for its
+// scene.
+TEST(InputScriptPlayer, ManyEventsComeOnceAtTheirTimeInOrder) {
+    struct Expected {
+        double t;
+        int line;
+        bool down;
+        KeyCode key;
+    };
+    const KeyCode keys[] = {KeyCode::Space, KeyCode::Return, Letter('A'), Letter('B'),
+                            Letter('C'),    Letter('D'),     Letter('E'), Letter('F')};
+    const char* names[] = {"Space", "Return", "A", "B", "C", "D", "E", "F"};
+    FixedBeats beats;  // beat 0 at frame time 10, 0.5 s a beat
+    const double sceneStart = 2;
+    std::string text = "scene Stage\n";
+    std::vector<Expected> expected;
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int line = 2; line < 2 + 600; ++line) {
+        const int k = static_cast<int>(next() % 8);
+        // Times on a 1 ms grid.
+        const double slot = static_cast<double>(next() % 60000) / 1000.0;
+        const bool beat = next() % 2 == 0;
+        const bool tap = next() % 3 != 0;
+        const bool down = tap || next() % 2 == 0;
+        std::string action = tap ? "tap" : (down ? "down" : "up");
+        double t = 0;
+        if (beat) {
+            const double b = std::floor(slot * 2) / 2 + 24;  // from beat 24: after 12 s
+            const double off = static_cast<double>(static_cast<int>(next() % 400) - 200) / 1000.0;
+            t = beats.FrameTimeOfBeat(b, off).value();
+            text += "beat " + std::to_string(b) + " " + (off < 0 ? "" : "+") + std::to_string(off) +
+                    " " + action + " " + names[k] + "\n";
+        } else {
+            t = sceneStart + slot;
+            text += "at " + std::to_string(slot) + " " + action + " " + names[k] + "\n";
+        }
+        expected.push_back({t, line, down, keys[k]});
+        if (tap) expected.push_back({t + InputScript::kTapSeconds, line, false, keys[k]});
+    }
+    std::string error;
+    auto script = InputScript::Parse(text, &error);
+    ASSERT_TRUE(script) << error;
+    // Time order; equal times in script order (a tap's up after the line's down).
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Expected& a, const Expected& b) { return a.t < b.t; });
+
+    InputScriptPlayer player(*script);
+    InputState in, ref;
+    EXPECT_FALSE(player.NextEventTime({"Title", 0}));
+    InputScriptPlayer::ActiveScene stage{"Stage", sceneStart};
+    double now = sceneStart;
+    size_t seen = 0;
+    bool clockOn = false;
+    while (!player.Finished()) {
+        auto t = player.NextEventTime(stage);
+        if (!clockOn && (!t || *t > 11.0)) {
+            player.SetBeatClock(&beats);  // the music starts at 11 s
+            clockOn = true;
+            continue;
+        }
+        ASSERT_TRUE(t) << "no next event with " << expected.size() - seen << " left";
+        ASSERT_GE(*t, now - 1e-9);
+        now = *t;
+        in.BeginFrame();
+        player.Deliver(stage, now, in);
+        // Everything at this time, and nothing else, came in this frame, in script order: the
+        // same presses and releases on a reference state give the same keys.
+        size_t end = seen;
+        while (end < expected.size() && expected[end].t <= now + 1e-9)
+            ++end;
+        ASSERT_GT(end, seen) << "a frame at " << now << " with no event due";
+        ref.BeginFrame();
+        for (size_t i = seen; i < end; ++i) {
+            EXPECT_NEAR(expected[i].t, now, 1e-9) << "line " << expected[i].line;
+            if (expected[i].down) {
+                ref.Press(expected[i].key);
+            } else {
+                ref.Release(expected[i].key);
+            }
+        }
+        for (KeyCode k : keys) {
+            EXPECT_EQ(in.GetKeyDown(k), ref.GetKeyDown(k)) << "at " << now;
+            EXPECT_EQ(in.GetKeyUp(k), ref.GetKeyUp(k)) << "at " << now;
+            EXPECT_EQ(in.GetKey(k), ref.GetKey(k)) << "at " << now;
+        }
+        seen = end;
+    }
+    EXPECT_EQ(seen, expected.size());
 }
 
 TEST(InputScriptPlayer, ABlockWhoseSceneEndsEarlyIsDropped) {

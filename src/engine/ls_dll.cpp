@@ -1,7 +1,7 @@
 #include "engine/ls_dll.h"
 
+#include "engine/engine_state.h"
 #include "engine/ils_lib.h"
-#include "platform/log/log.h"
 
 #include <filesystem>
 #include <system_error>
@@ -16,19 +16,6 @@
 namespace lumo {
 
 namespace {
-
-struct LoadState {
-    std::mutex mutex;
-    bool tried = false;
-    bool loaded = false;
-    std::string why;  // when it could not be loaded
-    LSDLL table;
-};
-
-LoadState& State() {
-    static LoadState state;
-    return state;
-}
 
 #ifndef _WIN32
 // The folder of the running executable, empty when unknown.
@@ -104,17 +91,15 @@ bool LSDLL::Load(std::string* why) {
 }
 
 LSDLL& LSDLL::Get() {
-    LoadState& s = State();
-    std::lock_guard lock(s.mutex);
-    if (!s.tried) {
-        s.tried = true;
-        s.loaded = s.table.Load(&s.why);
-        if (!s.loaded) {
-            log::Error("The native audio library cannot be used: {0}", s.why);
-        }
+    // Every failure is told by the error this throws; the facade reports it once.
+    NativeBinding& b = LumoStudio::state.native;
+    std::lock_guard lock(b.loadMutex);
+    if (!b.tried) {
+        b.tried = true;
+        b.loaded = b.table.Load(&b.why);
     }
-    if (!s.loaded) throw LSLibraryError("Native audio library unavailable: " + s.why);
-    return s.table;
+    if (!b.loaded) throw LSLibraryError("Native audio library unavailable: " + b.why);
+    return b.table;
 }
 
 }  // namespace lumo

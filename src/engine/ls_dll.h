@@ -86,9 +86,9 @@ struct LSDLL {
 
     // The library's file name on this system.
     static const char* LibraryFileName();
-    // The one binding table of the process. Resolves the library and every export at the
-    // first call; throws LSLibraryError (this and every later call) when that fails, after
-    // logging which file was looked for and why it could not be used.
+    // The one binding table of the process (kept in LumoStudio::state). Resolves the library
+    // and every export at the first call; throws LSLibraryError (this and every later call)
+    // when that fails, saying which file was looked for and why it could not be used.
     static LSDLL& Get();
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/ls_windows.h"
 
+#include "engine/engine_state.h"
 #include "engine/ls_dll.h"
 
 #include <mutex>
@@ -82,42 +83,34 @@ LSDLL::Bool B(bool value) {
     return value ? 1 : 0;
 }
 
-// The library calls plain C functions; these hand the calls on to the game's callbacks.
-struct Callbacks {
-    std::mutex mutex;
-    ILSLib::ButtonCallback down;
-    ILSLib::ButtonCallback up;
-    ILSLib::LoggerFunc logger;
-    const ILSLib::DeviceCallback* device = nullptr;  // only during enumaudiodevices
-};
-
-Callbacks& TheCallbacks() {
-    static Callbacks callbacks;
-    return callbacks;
+// The library calls plain C functions; these hand the calls on to the game's callbacks, kept
+// with the engine's process-wide state.
+NativeBinding& Binding() {
+    return LumoStudio::state.native;
 }
 
 template <class Fn>
-Fn Copy(Fn Callbacks::*member) {
-    Callbacks& c = TheCallbacks();
-    std::lock_guard lock(c.mutex);
-    return c.*member;
+Fn Copy(Fn NativeBinding::*member) {
+    NativeBinding& b = Binding();
+    std::lock_guard lock(b.callbackMutex);
+    return b.*member;
 }
 
 void CallButtonDown(uint32_t vkCode) {
-    if (auto fn = Copy(&Callbacks::down)) fn(vkCode);
+    if (auto fn = Copy(&NativeBinding::down)) fn(vkCode);
 }
 
 void CallButtonUp(uint32_t vkCode) {
-    if (auto fn = Copy(&Callbacks::up)) fn(vkCode);
+    if (auto fn = Copy(&NativeBinding::up)) fn(vkCode);
 }
 
 void CallLogger(const char16_t* msg) {
-    if (auto fn = Copy(&Callbacks::logger)) fn(FromUtf16(msg));
+    if (auto fn = Copy(&NativeBinding::logger)) fn(FromUtf16(msg));
 }
 
 void CallDevice(const char16_t* deviceId, const char16_t* deviceName) {
     // Called synchronously inside enumaudiodevices, on the calling thread.
-    const ILSLib::DeviceCallback* fn = TheCallbacks().device;
+    const ILSLib::DeviceCallback* fn = Binding().device;
     if (fn && *fn) (*fn)(FromUtf16(deviceId), FromUtf16(deviceName));
 }
 
@@ -159,20 +152,20 @@ uint32_t LSWindows::getversion() {
 
 bool LSWindows::enumaudiodevices(const DeviceCallback& deviceCallback) {
     LSDLL& dll = LSDLL::Get();
-    Callbacks& c = TheCallbacks();
-    c.device = &deviceCallback;
+    NativeBinding& b = Binding();
+    b.device = &deviceCallback;
     const bool ok = dll.enumaudiodevices(&CallDevice) != 0;
-    c.device = nullptr;
+    b.device = nullptr;
     return ok;
 }
 
 void LSWindows::initinput(bool hasFocus, ButtonCallback onButtonDown, ButtonCallback onButtonUp) {
     LSDLL& dll = LSDLL::Get();
     {
-        Callbacks& c = TheCallbacks();
-        std::lock_guard lock(c.mutex);
-        c.down = std::move(onButtonDown);
-        c.up = std::move(onButtonUp);
+        NativeBinding& b = Binding();
+        std::lock_guard lock(b.callbackMutex);
+        b.down = std::move(onButtonDown);
+        b.up = std::move(onButtonUp);
     }
     dll.initinput(B(hasFocus), &CallButtonDown, &CallButtonUp);
 }
@@ -189,9 +182,9 @@ bool LSWindows::initaudio(uint32_t frameRate, bool exclusive, float bufferMs, fl
 void LSWindows::seterrorfunc(LoggerFunc loggerFunc, bool duplicate) {
     LSDLL& dll = LSDLL::Get();
     {
-        Callbacks& c = TheCallbacks();
-        std::lock_guard lock(c.mutex);
-        c.logger = std::move(loggerFunc);
+        NativeBinding& b = Binding();
+        std::lock_guard lock(b.callbackMutex);
+        b.logger = std::move(loggerFunc);
     }
     dll.seterrorfunc(&CallLogger, B(duplicate));
 }

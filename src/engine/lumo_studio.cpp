@@ -1,102 +1,18 @@
 #include "engine/lumo_studio.h"
 
 #include "engine/decibels.h"
+#include "engine/engine_state.h"
 #include "engine/ls_portable.h"
 #include "engine/ls_windows.h"
 #include "platform/app/app.h"
 #include "platform/log/log.h"
-#include "platform/threads/threads.h"
 
 #include <mutex>
-#include <unordered_set>
 #include <utility>
 
 namespace lumo {
 
 namespace {
-
-// A registered callback and the component whose lifetime it is bound to.
-struct Registration {
-    LumoStudio::CallbackDelegate callback;
-    Ref<const Component> owner;
-    bool bound = false;  // false: no owner, lives until replaced
-
-    bool Live() const { return !bound || owner.Get() != nullptr; }
-};
-
-// One callback per key: written on the main thread, read on whichever thread reports buttons.
-// Writers publish a new map; readers take the current one under a lock held only for the
-// pointer copy, and call outside it.
-template <class Key>
-class CallbackTable {
-public:
-    using Map = std::unordered_map<Key, Registration>;
-
-    void Set(Key key, Registration registration) {
-        auto next = std::make_shared<Map>();
-        if (auto current = Snapshot()) {
-            for (const auto& [k, r] : *current) {
-                if (r.Live()) next->emplace(k, r);  // forget callbacks whose owner is gone
-            }
-        }
-        (*next)[key] = std::move(registration);
-        std::lock_guard lock(mutex_);
-        map_ = std::move(next);
-    }
-    std::shared_ptr<const Map> Snapshot() const {
-        std::lock_guard lock(mutex_);
-        return map_;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        map_.reset();
-    }
-    // Calls the key's callback if it has one whose owner is alive. The owner's destruction
-    // waits for the call to return.
-    void Call(Key key) const {
-        auto map = Snapshot();
-        if (!map) return;
-        auto it = map->find(key);
-        if (it == map->end() || !it->second.callback) return;
-        const Registration& r = it->second;
-        if (!r.bound) {
-            r.callback();
-        } else if (LifelineCall call = r.owner.Enter()) {
-            r.callback();
-        }
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<const Map> map_;
-};
-
-struct InputTables {
-    CallbackTable<uint32_t> onVkeyDown;
-    CallbackTable<uint32_t> onVkeyUp;
-    CallbackTable<Action> onActionDown;
-    CallbackTable<Action> onActionUp;
-    ConcurrentQueue<std::pair<uint32_t, bool>> keyEvents;
-
-    mutable std::mutex mapMutex;
-    ActionMapPtr vkeyToAction = LumoStudio::nullActionMap;
-
-    // Main thread only.
-    std::unordered_set<uint32_t> keysDown;
-    std::unordered_set<uint32_t> keysUp;
-    std::unordered_set<Action> actionsDown;
-    std::unordered_set<Action> actionsUp;
-
-    ActionMapPtr CurrentMap() const {
-        std::lock_guard lock(mapMutex);
-        return vkeyToAction;
-    }
-};
-
-InputTables& Tables() {
-    static InputTables tables;
-    return tables;
-}
 
 Action MappedAction(const ActionMapPtr& map, uint32_t vkCode) {
     if (!map) return Action::None;
@@ -104,30 +20,14 @@ Action MappedAction(const ActionMapPtr& map, uint32_t vkCode) {
     return it == map->end() ? Action::None : it->second;
 }
 
-// Runs a library call; a library that cannot be used answers `fallback` (its failure was
-// logged when it was first called).
-template <class Fn, class T>
-auto Guard(Fn&& fn, T fallback) -> T {
-    if (!LumoStudio::tslib) return fallback;
-    try {
-        return fn(*LumoStudio::tslib);
-    } catch (const LSLibraryError&) {
-        return fallback;
-    }
-}
-
-template <class Fn>
-void GuardVoid(Fn&& fn) {
-    if (!LumoStudio::tslib) return;
-    try {
-        fn(*LumoStudio::tslib);
-    } catch (const LSLibraryError&) {
-    }
+InputTables& Tables() {
+    return LumoStudio::state.input;
 }
 
 }  // namespace
 
 const ActionMapPtr LumoStudio::nullActionMap = std::make_shared<const ActionMap>();
+EngineState LumoStudio::state;  // after nullActionMap, which it starts with
 
 std::string_view ActionName(Action action) {
     switch (action) {
@@ -204,6 +104,10 @@ bool LumoStudio::Create() {
     instance = this;
     if (!GetScene()->IsPersistent()) Object()->DontDestroyOnLoad();
     ResetInput();  // nothing left over from an earlier run in this process
+    {
+        std::lock_guard lock(state.failureMutex);
+        state.reportedFailures.clear();  // a new engine reports its own failures
+    }
 
     if (implementation == LSImplementation::Default) implementation = LSImplementation::Windows;
     switch (implementation) {
@@ -224,138 +128,143 @@ bool LumoStudio::Create() {
     logError = [](const std::string& msg) { LogError(msg); };
 
     hasFocus = GetApp().HasFocus();
-    try {
-        tslib->seterrorfunc(logError, true);
-        tslib->initinput(hasFocus, onButtonDown, onButtonUp);
-        InitAudio();
-        SetLimiterThreshold(limiterThreshold);
-        SetLimiterRelease(limiterRelease);
-    } catch (const LSLibraryError& e) {
-        // The first scene load finds the audio broken (PauseAudio) and goes to the sound error
-        // scene.
+    // A library that cannot be used stops creation at its first call; the first scene load
+    // then finds the audio broken (PauseAudio) and goes to the sound error scene.
+    const bool started = CallLibrary([](ILSLib& lib) {
+                             lib.seterrorfunc(logError, true);
+                             lib.initinput(hasFocus, onButtonDown, onButtonUp);
+                         }) &&
+                         StartAudio(false);
+    if (!started) {
         audioOkay = false;
-        log::Error("The audio engine could not start [engine={0}]: {1}",
-                   ImplementationName(implementation), e.what());
         return false;
     }
+    SetLimiterThreshold(limiterThreshold);
+    SetLimiterRelease(limiterRelease);
     return true;
 }
 
-void LumoStudio::InitAudio() {
-    if (!tslib) return;
-    audioOkay = tslib->InitAudio(settings);
-    SetVolume(settings.volume);
+void LumoStudio::ReportLibraryFailure(const std::string& what) {
+    {
+        std::lock_guard lock(state.failureMutex);
+        if (!state.reportedFailures.insert(what).second) return;
+    }
+    log::Error("The audio engine failed [engine={0}]: {1}", ImplementationName(implementation),
+               what);
+}
+
+bool LumoStudio::StartAudio(bool reinit) {
+    if (!tslib) return true;
+    const bool called = CallLibrary([reinit](ILSLib& lib) {
+        audioOkay = reinit ? lib.ReinitAudio(settings) : lib.InitAudio(settings);
+    });
+    if (!called) audioOkay = false;
+    if (called) SetVolume(settings.volume);
     if (!audioOkay) {
-        log::Error("Failed to init audio [engine={0}]", ImplementationName(implementation));
+        if (reinit) {
+            log::Error("Failed to reinit audio [engine={0}]", ImplementationName(implementation));
+        } else {
+            log::Error("Failed to init audio [engine={0}]", ImplementationName(implementation));
+        }
         log::Info("{0}", ToIndentedJson(settings));
     }
+    return called;
+}
+
+void LumoStudio::InitAudio() {
+    StartAudio(false);
 }
 
 void LumoStudio::ReinitAudio() {
-    if (!tslib) return;
-    try {
-        audioOkay = tslib->ReinitAudio(settings);
-        SetVolume(settings.volume);
-    } catch (const LSLibraryError&) {
-        audioOkay = false;
-    }
-    if (!audioOkay) {
-        log::Error("Failed to reinit audio [engine={0}]", ImplementationName(implementation));
-        log::Info("{0}", ToIndentedJson(settings));
-    }
+    StartAudio(true);
 }
 
 bool LumoStudio::PauseAudio() {
-    if (!tslib) return false;
-    try {
-        return tslib->pauseaudio();
-    } catch (...) {
-        return false;
-    }
+    return CallLibrary(false, [](ILSLib& lib) { return lib.pauseaudio(); });
 }
 
 void LumoStudio::UnpauseAudio() {
-    GuardVoid([](ILSLib& lib) { lib.unpauseaudio(); });
+    CallLibrary([](ILSLib& lib) { lib.unpauseaudio(); });
 }
 
 void LumoStudio::StartClock() {
-    GuardVoid([](ILSLib& lib) { lib.startclock(); });
+    CallLibrary([](ILSLib& lib) { lib.startclock(); });
 }
 
 void LumoStudio::StopClock() {
-    GuardVoid([](ILSLib& lib) { lib.stopclock(); });
+    CallLibrary([](ILSLib& lib) { lib.stopclock(); });
 }
 
 double LumoStudio::Clock() {
-    return Guard([](ILSLib& lib) { return lib.getclock(); }, 0.0);
+    return CallLibrary(0.0, [](ILSLib& lib) { return lib.getclock(); });
 }
 
 bool LumoStudio::ClockRunning() {
-    return Guard([](ILSLib& lib) { return lib.clockrunning(); }, false);
+    return CallLibrary(false, [](ILSLib& lib) { return lib.clockrunning(); });
 }
 
 float LumoStudio::Volume() {
-    return Guard([](ILSLib& lib) { return lib.getglobalvolume(); }, settings.volume);
+    return CallLibrary(settings.volume, [](ILSLib& lib) { return lib.getglobalvolume(); });
 }
 
 void LumoStudio::SetVolume(float value) {
     settings.volume = value;
-    GuardVoid([&](ILSLib& lib) { lib.setglobalvolume(value); });
+    CallLibrary([&](ILSLib& lib) { lib.setglobalvolume(value); });
 }
 
 // --- Limiter and ducking
 
 float LumoStudio::LimiterThreshold() const {
-    return Guard([](ILSLib& lib) { return lib.getlimiterthreshold(); }, limiterThreshold);
+    return CallLibrary(limiterThreshold, [](ILSLib& lib) { return lib.getlimiterthreshold(); });
 }
 
 void LumoStudio::SetLimiterThreshold(float value) {
     limiterThreshold = value;
-    GuardVoid([&](ILSLib& lib) { lib.setlimiterthreshold(value); });
+    CallLibrary([&](ILSLib& lib) { lib.setlimiterthreshold(value); });
 }
 
 float LumoStudio::LimiterRelease() const {
-    return Guard([](ILSLib& lib) { return lib.getlimiterrelease(); }, limiterRelease);
+    return CallLibrary(limiterRelease, [](ILSLib& lib) { return lib.getlimiterrelease(); });
 }
 
 void LumoStudio::SetLimiterRelease(float value) {
     limiterRelease = value;
-    GuardVoid([&](ILSLib& lib) { lib.setlimiterrelease(value); });
+    CallLibrary([&](ILSLib& lib) { lib.setlimiterrelease(value); });
 }
 
 float LumoStudio::DuckVolume() const {
-    return Guard([](ILSLib& lib) { return lib.getduckvolume(); }, duckVolume);
+    return CallLibrary(duckVolume, [](ILSLib& lib) { return lib.getduckvolume(); });
 }
 
 void LumoStudio::SetDuckVolume(float value) {
     duckVolume = value;
-    GuardVoid([&](ILSLib& lib) { lib.setduckvolume(value); });
+    CallLibrary([&](ILSLib& lib) { lib.setduckvolume(value); });
 }
 
 float LumoStudio::DuckHold() const {
-    return Guard([](ILSLib& lib) { return lib.getduckhold(); }, duckHold);
+    return CallLibrary(duckHold, [](ILSLib& lib) { return lib.getduckhold(); });
 }
 
 void LumoStudio::SetDuckHold(float value) {
     duckHold = value;
-    GuardVoid([&](ILSLib& lib) { lib.setduckhold(value); });
+    CallLibrary([&](ILSLib& lib) { lib.setduckhold(value); });
 }
 
 float LumoStudio::DuckRelease() const {
-    return Guard([](ILSLib& lib) { return lib.getduckrelease(); }, duckRelease);
+    return CallLibrary(duckRelease, [](ILSLib& lib) { return lib.getduckrelease(); });
 }
 
 void LumoStudio::SetDuckRelease(float value) {
     duckRelease = value;
-    GuardVoid([&](ILSLib& lib) { lib.setduckrelease(value); });
+    CallLibrary([&](ILSLib& lib) { lib.setduckrelease(value); });
 }
 
 float LumoStudio::MaxSample() const {
-    return Guard([](ILSLib& lib) { return static_cast<float>(lib.getmaxsample()); }, 0.0f);
+    return CallLibrary(0.0f, [](ILSLib& lib) { return static_cast<float>(lib.getmaxsample()); });
 }
 
 float LumoStudio::LimiterScale() const {
-    return Guard([](ILSLib& lib) { return lib.getlimiterscale(); }, 0.0f);
+    return CallLibrary(0.0f, [](ILSLib& lib) { return lib.getlimiterscale(); });
 }
 
 float LumoStudio::LimiterThresholdLinear() const {
@@ -378,8 +287,8 @@ ActionMapPtr LumoStudio::CurrentActionMap() {
 
 namespace {
 
-Registration Bind(LumoStudio::CallbackDelegate callback, const Component* owner) {
-    Registration r;
+CallbackRegistration Bind(LumoStudio::CallbackDelegate callback, const Component* owner) {
+    CallbackRegistration r;
     r.callback = std::move(callback);
     r.bound = owner != nullptr;
     r.owner = Ref<const Component>(owner);
@@ -457,13 +366,13 @@ void LumoStudio::LogError(const std::string& msg) {
 
 void LumoStudio::ApplyFocus() {
     const bool focus = hasFocus && !overlayOpen;
-    GuardVoid([&](ILSLib& lib) { lib.onfocus(focus); });
+    CallLibrary([&](ILSLib& lib) { lib.onfocus(focus); });
 }
 
 // --- Frame loop
 
 void LumoStudio::FrameStep() {
-    GuardVoid([](ILSLib& lib) { lib.tick(); });
+    CallLibrary([](ILSLib& lib) { lib.tick(); });
     InputTables& t = Tables();
     t.keysDown.clear();
     t.keysUp.clear();
@@ -516,7 +425,7 @@ void LumoStudio::OnApplicationFocus(bool focus) {
 
 void LumoStudio::OnDestroy() {
     if (instance != this) return;
-    GuardVoid([](ILSLib& lib) {
+    CallLibrary([](ILSLib& lib) {
         lib.freeinput();
         lib.freeaudio();
     });

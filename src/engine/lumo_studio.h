@@ -3,8 +3,10 @@
 // facade over its global operations (clock, volume, limiter, ducking, pause), turns raw button
 // codes into game actions, and remembers which kind of device was used last.
 //
-// All state other subsystems use is static: there is one engine per process. The component only
-// carries the five limiter and ducking values of its scene data.
+// All state is class-wide: there is one engine per process. The fields the game uses are the
+// static members below; everything else the engine keeps for the process is in `state`
+// (engine/engine_state.h). The component only carries the five limiter and ducking values of
+// its scene data.
 //
 // Threads: OnButtonDown/OnButtonUp run on the thread that reports the button (the native back
 // end's input thread, or the main thread inside tick() for the portable one), and so do the
@@ -17,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +29,7 @@
 namespace lumo {
 
 class App;
+struct EngineState;
 
 enum class Action : int32_t {
     None = -1,
@@ -126,6 +130,33 @@ public:
     static inline bool overlayOpen = false;
     // The map that maps nothing (the current map until a scene sets one).
     static const ActionMapPtr nullActionMap;
+    // The rest of the process-wide state: callback maps, queued events, the per-frame sets,
+    // the native binding. Its one owner; defined with the facade.
+    static EngineState state;
+
+    // The one way the engine calls its library. A call that fails with an error (the native
+    // library cannot be used, its version is wrong) is reported to the error log once per
+    // distinct failure and answers `fallback`; without a library it answers `fallback` too.
+    template <class T, class Fn>
+    static T CallLibrary(T fallback, Fn&& fn) {
+        if (!tslib) return fallback;
+        try {
+            return fn(*tslib);
+        } catch (const std::exception& e) {
+            ReportLibraryFailure(e.what());
+        } catch (...) {
+            ReportLibraryFailure("unknown failure");
+        }
+        return fallback;
+    }
+    // The same for a call without a result: false when it could not be made.
+    template <class Fn>
+    static bool CallLibrary(Fn&& fn) {
+        return CallLibrary(false, [&](ILSLib& lib) {
+            fn(lib);
+            return true;
+        });
+    }
 
     LumoStudio();
     explicit LumoStudio(Data data);
@@ -215,6 +246,9 @@ public:
 
 private:
     static void ApplyFocus();
+    static void ReportLibraryFailure(const std::string& what);
+    // InitAudio and ReinitAudio; false when the library call failed with an error.
+    static bool StartAudio(bool reinit);
     bool Create();
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace lumo {
 namespace {
@@ -269,6 +270,40 @@ TEST_F(WithFake, FocusAndOverlayBothDecideInputFocus) {
     EXPECT_TRUE(fake->focus);
 }
 
+// A library whose calls fail with errors, as one that cannot be used does.
+class FailingLib : public FakeLib {
+public:
+    void tick() override { throw LSLibraryError("the library is gone"); }
+    double getclock() override { throw LSLibraryError("the library is gone"); }
+    bool pauseaudio() override { throw std::runtime_error("device lost"); }
+    bool InitAudio(LSSettings&) override { throw LSLibraryError("Invalid DLL version 0.5"); }
+};
+
+TEST_F(WithFake, AFailingLibraryCallAnswersItsFallbackAndIsReportedOnce) {
+    LumoStudio::tslib = std::make_unique<FailingLib>();
+    fake = nullptr;
+    log::Capture capture;
+    for (int frame = 0; frame < 3; ++frame)
+        LumoStudio::FrameStep();
+    EXPECT_EQ(LumoStudio::Clock(), 0.0);
+    EXPECT_FALSE(LumoStudio::PauseAudio());
+    EXPECT_FALSE(LumoStudio::PauseAudio());
+    LumoStudio::InitAudio();
+    EXPECT_FALSE(LumoStudio::audioOkay);
+    struct Case {
+        const char* what;
+        int times;
+    };
+    for (const Case& c : {Case{"the library is gone", 1}, Case{"device lost", 1},
+                          Case{"Invalid DLL version 0.5", 1}, Case{"Failed to init audio", 1}}) {
+        int seen = 0;
+        for (const log::Record& r : capture.Records()) {
+            if (r.level == log::Level::Error && r.message.find(c.what) != std::string::npos) ++seen;
+        }
+        EXPECT_EQ(seen, c.times) << c.what;
+    }
+}
+
 TEST_F(WithFake, FrameStepTicksTheLibraryFirst) {
     LumoStudio::FrameStep();
     EXPECT_EQ(fake->calls, (std::vector<std::string>{"tick"}));
@@ -288,10 +323,9 @@ TEST(LumoStudioNative, DefaultBecomesWindowsAndAMissingLibraryBreaksAudio) {
     EXPECT_FALSE(LumoStudio::audioOkay);
     EXPECT_NE(LumoStudio::tslib, nullptr);
     EXPECT_FALSE(LumoStudio::PauseAudio());
-    // Why, with the file that was looked for (the first failure in a process also logs "The
-    // native audio library cannot be used: ...").
+    // Why, with the file that was looked for.
     EXPECT_TRUE(enginetest::Logged(capture, log::Level::Error,
-                                   "The audio engine could not start [engine=Windows]: Native "
+                                   "The audio engine failed [engine=Windows]: Native "
                                    "audio library unavailable: looked for "));
     EXPECT_TRUE(enginetest::Logged(capture, log::Level::Error, "libLumoStudio.so"));
     // The facade answers defaults rather than failing across the frame loop.

@@ -12,8 +12,11 @@ packages=(
   nlohmann-json3-dev libfmt-dev libspdlog-dev libconcurrentqueue-dev libcli11-dev
   # content: the General MIDI bank our scores render with, the CJK/Latin font
   timgm6mb-soundfont fonts-wqy-microhei fontconfig
+  # the native audio and input library: JACK (whose dummy server the real-time tests play
+  # through), XInput2 and evdev; XTEST and Xvfb press keys for its tests
+  jackd2 libjack-jackd2-dev libxi-dev libxtst-dev libevdev-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev sox
+  libgtest-dev libgmock-dev libbenchmark-dev sox xvfb x11-utils xdotool
 )
 
 missing=()

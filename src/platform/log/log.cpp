@@ -37,6 +37,8 @@ std::atomic<double> gFrameTime{0};
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
+        case Level::Debug:
+            return spdlog::level::debug;
         case Level::Info:
             return spdlog::level::info;
         case Level::Warning:
@@ -51,6 +53,8 @@ spdlog::level::level_enum ToSpd(Level level) {
 
 std::string_view LevelName(Level level) {
     switch (level) {
+        case Level::Debug:
+            return "debug";
         case Level::Info:
             return "info";
         case Level::Warning:

@@ -1,5 +1,6 @@
 #pragma once
-// The game's one logging facade: fixed messages at three levels, fmt-style "{0}" placeholders.
+// The game's one logging facade: fixed messages at three levels, fmt-style "{0}" placeholders,
+// plus a debug level for requests the game deliberately ignores (not shown on the terminal).
 // Safe on any thread except the audio callback (which never logs).
 
 #include <fmt/format.h>
@@ -17,7 +18,7 @@ namespace detail {
 struct CaptureState;
 }
 
-enum class Level : int32_t { Info = 0, Warning = 1, Error = 2 };
+enum class Level : int32_t { Info = 0, Warning = 1, Error = 2, Debug = 3 };
 
 std::string_view LevelName(Level level);
 
@@ -32,6 +33,10 @@ struct Record {
 // Writes a finished message to every sink.
 void Write(Level level, std::string message);
 
+template <class... Args>
+void Debug(fmt::format_string<Args...> format, Args&&... args) {
+    Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+}
 template <class... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
     Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));

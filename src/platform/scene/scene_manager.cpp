@@ -89,6 +89,23 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
     return op;
 }
 
+bool SceneManager::SingleLoadPending() const {
+    return std::any_of(pendingLoads_.begin(), pendingLoads_.end(), [](const LoadRequest& r) {
+        return !r.unload && r.mode == LoadSceneMode::Single;
+    });
+}
+
+void SceneManager::CancelLoad(const AsyncOperation* operation) {
+    if (operation == nullptr) return;
+    std::erase_if(pendingLoads_,
+                  [&](const LoadRequest& r) { return r.operation.get() == operation; });
+    if (processing_ != nullptr) {
+        for (LoadRequest& r : *processing_) {
+            if (r.operation.get() == operation) r.cancelled = true;
+        }
+    }
+}
+
 std::string SceneManager::ActiveSceneName() const {
     return active_ ? active_->Name() : "";
 }
@@ -143,7 +160,11 @@ void SceneManager::ProcessLoads() {
     // Loads asked for while these run wait for the next frame.
     std::vector<LoadRequest> requests;
     requests.swap(pendingLoads_);
+    std::vector<LoadRequest>* outer = processing_;
+    processing_ = &requests;
     for (auto& request : requests) {
+        // Cancelled by a routine that died in an earlier load of this pass.
+        if (request.cancelled) continue;
         if (request.operation && !request.unload && !request.operation->AllowSceneActivation()) {
             request.operation->SetProgress(0.9f);
             pendingLoads_.push_back(std::move(request));
@@ -156,6 +177,7 @@ void SceneManager::ProcessLoads() {
         }
         if (request.operation) request.operation->Complete();
     }
+    processing_ = outer;
 }
 
 void SceneManager::DoLoad(const LoadRequest& request) {
@@ -497,6 +519,10 @@ void SceneManager::Compact() {
 
 void SceneManager::UnloadEverything() {
     pendingLoads_.clear();
+    if (processing_ != nullptr) {
+        for (LoadRequest& r : *processing_)
+            r.cancelled = true;
+    }
     while (!loaded_.empty())
         DoUnload(loaded_.back().get());
     active_ = nullptr;

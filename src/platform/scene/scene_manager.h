@@ -45,6 +45,11 @@ public:
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     // Unloads an additively loaded scene at the end of the frame.
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    // A scene-replacing load has been asked for and not yet carried out (held ones included).
+    bool SingleLoadPending() const;
+    // Drops a load that has not been carried out yet, so a load held for activation by a
+    // routine that is gone does not wait for ever. The operation never completes.
+    void CancelLoad(const AsyncOperation* operation);
 
     Scene* ActiveScene() const { return active_; }
     std::string ActiveSceneName() const;
@@ -108,6 +113,7 @@ private:
         LoadSceneMode mode;
         std::shared_ptr<AsyncOperation> operation;  // null for synchronous loads
         Scene* unload = nullptr;                    // an unload request instead of a load
+        bool cancelled = false;
     };
 
     void OnComponentAdded(Component* c);
@@ -135,6 +141,7 @@ private:
     std::vector<std::unique_ptr<Scene>> loaded_;
     Scene* active_ = nullptr;
     std::vector<LoadRequest> pendingLoads_;
+    std::vector<LoadRequest>* processing_ = nullptr;  // the requests ProcessLoads is carrying out
     std::map<int, SceneLoadedListener> listeners_;
     int nextListener_ = 1;
 

@@ -38,7 +38,18 @@ SceneKey LumoSceneManager::GetActiveSceneKey(App& app) {
     return SceneKeyFromName(app.Scenes().ActiveSceneName()).value_or(SceneKey::Invalid);
 }
 
+bool LumoSceneManager::Loading(App& app) {
+    return app.Scenes().SingleLoadPending();
+}
+
+bool LumoSceneManager::RefuseSecondLoad(App& app, SceneKey scene) {
+    if (!Loading(app)) return false;
+    log::Debug("Not loading scene {0}: another scene is already loading", GetSceneName(scene));
+    return true;
+}
+
 void LumoSceneManager::LoadScene(App& app, SceneKey scene, bool /*suppressError*/) {
+    if (RefuseSecondLoad(app, scene)) return;
     log::Info("Loading scene: {0} (sync)", GetSceneName(scene));
     if (!LumoStudio::PauseAudio()) {
         app.Scenes().LoadScene(ResolveName(app, SceneKey::SoundError));
@@ -48,7 +59,29 @@ void LumoSceneManager::LoadScene(App& app, SceneKey scene, bool /*suppressError*
     RegisterOnSceneLoaded(app);
 }
 
+namespace {
+
+// A load held for activation belongs to the routine holding it: if the routine dies first (its
+// scene went away, its object was switched off), the load is dropped rather than held for ever.
+class HeldLoad {
+public:
+    HeldLoad(SceneManager& scenes, std::shared_ptr<AsyncOperation> operation)
+        : scenes_(scenes), operation_(std::move(operation)) {}
+    ~HeldLoad() {
+        if (operation_ && !operation_->AllowSceneActivation()) scenes_.CancelLoad(operation_.get());
+    }
+    HeldLoad(const HeldLoad&) = delete;
+    HeldLoad& operator=(const HeldLoad&) = delete;
+
+private:
+    SceneManager& scenes_;
+    std::shared_ptr<AsyncOperation> operation_;
+};
+
+}  // namespace
+
 StepRoutine LumoSceneManager::LoadSceneAsync(App& app, SceneKey scene, float minWait) {
+    if (RefuseSecondLoad(app, scene)) co_return;
     log::Info("Loading scene: {0} (async)", GetSceneName(scene));
     if (!LumoStudio::PauseAudio()) {
         app.Scenes().LoadScene(ResolveName(app, SceneKey::SoundError));
@@ -59,6 +92,7 @@ StepRoutine LumoSceneManager::LoadSceneAsync(App& app, SceneKey scene, float min
         app.Scenes().LoadSceneAsync(ResolveName(app, scene));
     if (!operation) co_return;
     operation->SetAllowSceneActivation(false);
+    const HeldLoad held(app.Scenes(), operation);
     // The platform holds a load at 0.9 until activation is allowed.
     while (operation->Progress() < 0.9f)
         co_await NextFrame{};

@@ -2,7 +2,8 @@
 // LumoSceneManager: every scene change of the game. A load pauses the audio first (a broken
 // audio system sends the player to the sound-error scene instead), loads the scene by its key's
 // name (a key whose scene is not in the scene list lands in "Invalid"), and once the scene has
-// loaded writes the preferences, saves the progress and resumes the audio.
+// loaded writes the preferences, saves the progress and resumes the audio. The first load asked
+// for wins: another one asked for while it is still on its way is ignored.
 
 #include "platform/routine/routine.h"
 #include "platform/scene/scene.h"
@@ -32,6 +33,9 @@ public:
     // Runs once after a load requested here: preferences, save data, audio.
     static void OnSceneLoaded(App& app, Scene& scene, LoadSceneMode mode);
 
+    // A scene load asked for here (or any scene-replacing load) has not been carried out yet.
+    static bool Loading(App& app);
+
     // How the progress gets saved after each load (a no-op until set).
     static void SetSaveHook(std::function<void()> hook);
 
@@ -39,6 +43,8 @@ private:
     // The name to load: the key's scene, or "Invalid" when that is not in the scene list.
     static std::string ResolveName(App& app, SceneKey scene);
     static void RegisterOnSceneLoaded(App& app);
+    // True (logged at debug level) while another load is on its way.
+    static bool RefuseSecondLoad(App& app, SceneKey scene);
 };
 
 }  // namespace lumo

@@ -1,6 +1,7 @@
 #include "scenes/flow/transition_manager.h"
 
 #include "engine/lumo_studio.h"
+#include "platform/log/log.h"
 #include "scenes/flow/camera_script.h"
 #include "scenes/flow/lumo_scene_manager.h"
 #include "scenes/flow/volume_fader.h"
@@ -10,8 +11,22 @@
 
 namespace lumo {
 
+TransitionManager::LeavingFlag::LeavingFlag(TransitionManager* owner) : owner_(owner) {
+    owner->leaving_ = true;
+}
+
+TransitionManager::LeavingFlag::~LeavingFlag() {
+    if (TransitionManager* owner = owner_.Get()) owner->leaving_ = false;
+}
+
 StepRoutine TransitionManager::Transition(SceneKey scene, float duration, float minDelay,
                                           float cameraDuration) {
+    if (leaving_) {
+        log::Debug("Not starting the transition to {0}: a transition is already running",
+                   ToString(scene));
+        co_return;
+    }
+    const LeavingFlag leaving(this);
     LumoStudio::SetActionMap(SettingsScript::nullActionMap);
     if (cameraDuration == -1) cameraDuration = duration;
     std::vector<StepRoutine> fades;

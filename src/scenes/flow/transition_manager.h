@@ -1,7 +1,8 @@
 #pragma once
 // TransitionManager: how every screen leaves. It stops actions from reaching the scene, fades
 // the camera overlay, the music and the ambience out side by side, and then loads the next
-// scene through LumoSceneManager.
+// scene through LumoSceneManager. The first transition wins: one asked for while another is
+// running does nothing.
 
 #include "scenes/flow/scene_key.h"
 #include "timing/lumo_behaviour.h"
@@ -29,10 +30,27 @@ public:
     // scene activates no sooner than `minDelay` seconds after its load starts.
     StepRoutine Transition(SceneKey scene, float duration, float minDelay,
                            float cameraDuration = -1);
+    // A transition has started and its routine is still running: the scene is being left.
+    bool Leaving() const { return leaving_; }
 
     CameraScript* cameraScript = nullptr;
     VolumeFader* musicFader = nullptr;
     VolumeFader* ambienceFader = nullptr;
+
+private:
+    // Set for as long as the transition's routine lives, which another component may own.
+    class LeavingFlag {
+    public:
+        explicit LeavingFlag(TransitionManager* owner);
+        ~LeavingFlag();
+        LeavingFlag(const LeavingFlag&) = delete;
+        LeavingFlag& operator=(const LeavingFlag&) = delete;
+
+    private:
+        Ref<TransitionManager> owner_;
+    };
+
+    bool leaving_ = false;
 };
 
 }  // namespace lumo

@@ -181,6 +181,9 @@ void VezozeDeraScript::Begin(int32_t tutorialCount, bool useMetronome, bool isRe
             0, this, [this] { SetBlockSpeed(jukebox->bpm / kMusicBpmOfBlocks); }, true);
         if (!isRetry) Put(hammer, vd::Hammer::Release);
     } else {
+        // A remark belongs to the play that earned it; one whose results never showed does
+        // not reach this play's.
+        JudgementScript::snark.clear();
         SetBlockSpeed(jukebox->bpm / kMusicBpmOfBlocks);
         SchedulePresentation();
         SetActive(cat, false);
@@ -445,7 +448,18 @@ void VezozeDeraScript::BuildTutorialPicture() {
 
 // --- The end of the stage
 
+bool VezozeDeraScript::LeavingScene() {
+    return (transitionManager != nullptr && transitionManager->Leaving()) ||
+           LumoSceneManager::Loading(GetApp());
+}
+
 void VezozeDeraScript::FadeOut() {
+    // The player left first (Quit): the run is abandoned, nothing is scored or handed over.
+    if (LeavingScene()) {
+        log::Debug("Not ending the stage on {0}: the scene is already being left", Name());
+        quitting = true;
+        return;
+    }
     const std::map<Judgement, int32_t> counts = Judgements();
     const Judge::Totals totals = Judge::ProcessJudgements(counts);
     const float hits = static_cast<float>(totals.hits);

@@ -116,7 +116,8 @@ public:
     // --- Presentation (main thread)
     // Negates the pan of the prompt, response, almost, whoosh and miss sounds.
     void FlipPan();
-    // Ends the stage proper: score, verdict and the hand-over to the results.
+    // Ends the stage proper: score, verdict and the hand-over to the results. Nothing when the
+    // scene is already being left (the player quit first).
     void FadeOut();
     // The nail answering for a beat: the same one every time for a beat, the next of the
     // pool's ring for a new beat.
@@ -177,6 +178,8 @@ private:
     // The still picture the tutorial scene opens on.
     void BuildTutorialPicture();
     void SetBlockSpeed(float speed);
+    // A transition or scene load away from this scene is under way.
+    bool LeavingScene();
     void SetHandMask(SpriteMaskInteraction mode);
     void Count(Judgement judgement);
 

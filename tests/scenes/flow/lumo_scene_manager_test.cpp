@@ -111,5 +111,68 @@ TEST_F(SceneManagerTest, AsyncLoadWithAFailedPauseGoesToTheSoundErrorScene) {
     EXPECT_EQ(t.app->Scenes().ActiveSceneName(), "SoundError");
 }
 
+// The first load asked for wins; one asked for while it is on its way is dropped before it
+// pauses the audio, and said so at debug level.
+TEST_F(SceneManagerTest, ASecondLoadWhileOneIsOnItsWayIsIgnored) {
+    enum class How { Sync, Async };
+    struct Case {
+        How first;
+        How second;
+    };
+    for (const Case& c : {Case{How::Async, How::Sync}, Case{How::Async, How::Async},
+                          Case{How::Sync, How::Async}, Case{How::Sync, How::Sync}}) {
+        SCOPED_TRACE(testing::Message() << "first " << static_cast<int>(c.first) << ", second "
+                                        << static_cast<int>(c.second));
+        log::Capture capture;
+        auto* host = t.Create("Host")->AddComponent<Host>();
+        const int pauses = t.lib->pauses;
+        auto load = [&](How how, SceneKey key) {
+            if (how == How::Sync) {
+                LumoSceneManager::LoadScene(*t.app, key);
+            } else {
+                host->StartRoutine(LumoSceneManager::LoadSceneAsync(*t.app, key, 0.3f));
+            }
+        };
+        load(c.first, SceneKey::TitleScreen);
+        // A sync load is carried out at the end of its frame: the second asks within it. An
+        // async one is held for its minimum wait: the second asks a frame later.
+        if (c.first == How::Async) t.Frame();
+        ASSERT_TRUE(LumoSceneManager::Loading(*t.app));
+        load(c.second, SceneKey::StageSelect);
+        EXPECT_TRUE(capture.Contains(
+            log::Level::Debug, "Not loading scene StageSelect: another scene is already loading"));
+        EXPECT_EQ(capture.Count("Loading scene: StageSelect (sync)") +
+                      capture.Count("Loading scene: StageSelect (async)"),
+                  0u);
+        for (int i = 0; i < 60 && t.app->Scenes().ActiveSceneName() != "TitleScreen"; ++i)
+            t.Frame();
+        EXPECT_EQ(t.app->Scenes().ActiveSceneName(), "TitleScreen");
+        for (int i = 0; i < 60; ++i)
+            t.Frame();
+        EXPECT_EQ(t.app->Scenes().ActiveSceneName(), "TitleScreen") << "nothing followed";
+        EXPECT_EQ(t.lib->pauses - pauses, 1);
+        EXPECT_EQ(t.lib->unpauses, t.lib->pauses);
+        t.app->Scenes().LoadScene("Empty");
+        t.Frame();
+    }
+}
+
+// A load held for activation whose routine dies (its object switched off, its scene gone) is
+// dropped: it neither activates later nor blocks the loads that follow.
+TEST_F(SceneManagerTest, AHeldLoadDiesWithItsRoutine) {
+    auto* host = t.Create("Host")->AddComponent<Host>();
+    host->StartRoutine(LumoSceneManager::LoadSceneAsync(*t.app, SceneKey::StageSelect, 5));
+    t.Frames(3);
+    ASSERT_TRUE(LumoSceneManager::Loading(*t.app));
+    host->Object()->SetActive(false);
+    t.Frame();
+    EXPECT_FALSE(LumoSceneManager::Loading(*t.app));
+    t.RunUntil(t.app->Time().time + 6);
+    EXPECT_EQ(t.app->Scenes().ActiveSceneName(), "Empty") << "the dropped load never activates";
+    LumoSceneManager::LoadScene(*t.app, SceneKey::TitleScreen);
+    t.Frame();
+    EXPECT_EQ(t.app->Scenes().ActiveSceneName(), "TitleScreen");
+}
+
 }  // namespace
 }  // namespace lumo

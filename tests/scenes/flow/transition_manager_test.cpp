@@ -1,6 +1,7 @@
 #include "scenes/flow/transition_manager.h"
 
 #include "engine/engine.h"
+#include "platform/log/log.h"
 #include "scenes/flow/camera_script.h"
 #include "scenes/flow/quitter.h"
 #include "scenes/flow/volume_fader.h"
@@ -76,6 +77,49 @@ TEST_F(TransitionTest, MinDelayHoldsTheNewScene) {
     const double took = UntilTitle();
     EXPECT_GE(took, 0.1 + 1.0);
     EXPECT_LE(took, 0.1 + 1.0 + 3.0 / 60);
+}
+
+// The first transition wins, whether the second comes in the same frame or while the first is
+// still fading; the scene it asked for follows and nothing else.
+TEST_F(TransitionTest, ASecondTransitionWhileOneRunsDoesNothing) {
+    t.app->Scenes().Register("StageSelect", [](Scene&) {});
+    for (int framesApart : {0, 5}) {
+        SCOPED_TRACE(framesApart);
+        log::Capture capture;
+        TransitionManager* tm = Make(true);
+        tm->StartRoutine(tm->Transition(SceneKey::TitleScreen, 0.2f, 0.5f));
+        EXPECT_TRUE(tm->Leaving());
+        t.Frames(framesApart);
+        tm->StartRoutine(tm->Transition(SceneKey::StageSelect, 0, 0));
+        EXPECT_TRUE(capture.Contains(log::Level::Debug,
+                                     "Not starting the transition to StageSelect: a transition "
+                                     "is already running"));
+        EXPECT_GT(camera->Fade(), 0) << "the second did not cut the fade short";
+        UntilTitle();
+        EXPECT_EQ(t.app->Scenes().ActiveSceneName(), "TitleScreen");
+        t.Frames(60);
+        EXPECT_EQ(t.app->Scenes().ActiveSceneName(), "TitleScreen");
+        EXPECT_EQ(capture.Count("Loading scene: StageSelect (async)"), 0u);
+        // Back to a scene to leave from.
+        t.app->Scenes().LoadScene("Empty");
+        t.Frame();
+        camera = t.Create("Camera")->AddComponent<CameraScript>();
+        music = t.Sound("Music")->Object()->AddComponent<VolumeFader>();
+        ambience = t.Sound("Ambience")->Object()->AddComponent<VolumeFader>();
+    }
+}
+
+TEST_F(TransitionTest, LeavingEndsWithTheTransitionsRoutine) {
+    TransitionManager* tm = Make(true);
+    auto* host = t.Create("Host")->AddComponent<Quitter>();
+    host->StartRoutine(tm->Transition(SceneKey::TitleScreen, 1, 0));
+    t.Frames(3);
+    ASSERT_TRUE(tm->Leaving());
+    host->Object()->SetActive(false);  // stops the routines it owns
+    EXPECT_FALSE(tm->Leaving()) << "a later transition may start";
+    tm->StartRoutine(tm->Transition(SceneKey::TitleScreen, 0.1f, 0));
+    EXPECT_TRUE(tm->Leaving());
+    EXPECT_LE(UntilTitle(), 0.1 + 3.0 / 60);
 }
 
 TEST_F(TransitionTest, QuitInTheScenesFirstFrameDoesNothing) {

@@ -51,18 +51,27 @@ ResultsOpening OpenResults(Prefs& prefs, Stage stage) {
             opening.showDemoEnd = true;
         }
     }
+    // The save after the scene's load ran before this: without a save here a new best would
+    // reach the disk only at the next scene change, and a crash on this screen would lose it.
+    if (opening.highScore || opening.showDemoEnd) SaveDataManager::Save();
     return opening;
 }
 
 BoardPanel ChooseBoard(bool showDemoEnd) {
     if (JudgementScript::streakStage == SceneKey::VezeVovEvode && JudgementScript::stageCompleted) {
         if (SaveData* record = SaveDataManager::saveData) {
-            if (JudgementScript::almosts == 0 && JudgementScript::misses == 0) {
+            bool changed = false;
+            if (JudgementScript::almosts == 0 && JudgementScript::misses == 0 &&
+                !record->fullResults) {
                 record->fullResults = true;
+                changed = true;
             }
             if (JudgementScript::minVerdict > record->demoBest) {
                 record->demoBest = JudgementScript::minVerdict;
+                changed = true;
             }
+            // On disk before the board is shown, as a new best is.
+            if (changed) SaveDataManager::Save();
         }
         return BoardPanel::Results;
     }

@@ -53,7 +53,7 @@ struct ResultsOpening {
 
 // When the results scene of `stage` starts: compares JudgementScript::verdict with the saved
 // best (sets highScore and saves a better verdict), and marks the demo complete the first time
-// all three stages have a passing best.
+// all three stages have a passing best. A changed record is written to disk at once.
 ResultsOpening OpenResults(Prefs& prefs, Stage stage);
 
 enum class BoardPanel : int32_t {
@@ -63,7 +63,7 @@ enum class BoardPanel : int32_t {
 };
 
 // On the first continue press. A completed run (the last stage was Veze vov Evode and passed)
-// also records fullResults and raises demoBest in the save record.
+// also records fullResults and raises demoBest in the save record, written to disk at once.
 BoardPanel ChooseBoard(bool showDemoEnd);
 
 struct BoardContents {

@@ -58,7 +58,7 @@ public:
     // The same against an explicit record (null: none yet, as while the record is built).
     static Verdict LoadVerdict(Prefs& prefs, const SaveData* record, Stage stage,
                                std::optional<SceneKey> scene = std::nullopt);
-    // In the live save record; the file follows at the next scene load or at quit.
+    // In the live save record only; the results scene writes the file right after.
     static void SaveVerdict(Stage stage, Verdict verdict);
     static void DeleteVerdict(Stage stage);
     static void DeleteVerdictKey(Prefs& prefs, Stage stage);

@@ -6,5 +6,6 @@
 #include "progress/progress_keys.h"
 #include "progress/save_data.h"
 #include "progress/save_data_manager.h"
+#include "progress/save_notice.h"
 #include "progress/save_store.h"
 #include "progress/verdict.h"

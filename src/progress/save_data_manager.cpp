@@ -2,6 +2,7 @@
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"
+#include "progress/save_notice.h"
 
 namespace lumo {
 
@@ -37,6 +38,8 @@ void SaveDataManager::Awake() {
     store_ = std::make_unique<SaveStore>(GetApp().Paths().data);
     record_ = Load();
     saveData = &record_;
+    // The log alone would leave the player believing the progress is kept.
+    if (store_->SavingBlocked()) SaveNotice::Build(GetApp().Scenes().Persistent());
 }
 
 bool SaveDataManager::Save(const SaveData& record) {

@@ -29,6 +29,9 @@ public:
     SaveDataManager() = default;
     ~SaveDataManager() override;
 
+    // Saving is off for this run (an unreadable save file could not be moved aside); the
+    // player is shown a SaveNotice.
+    bool SavingBlocked() const { return store_ && store_->SavingBlocked(); }
     // Writes the given record.
     bool Save(const SaveData& record);
     // The record for this run (see SaveStore::Load).

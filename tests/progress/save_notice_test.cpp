@@ -1,0 +1,100 @@
+// An unreadable save file that cannot be moved aside switches saving off for the run; the
+// player is told so on the first screen, not only the log.
+#include "progress/save_notice.h"
+
+#include "platform/app/app.h"
+#include "platform/gfx/gfx.h"
+#include "platform/log/log.h"
+#include "progress/progress.h"
+#include "progress/progress_registration.h"
+#include "scenes/flow/lumo_scene_manager.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace lumo {
+namespace {
+
+class SaveNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::SetTerminal(false);
+        std::filesystem::create_directories(dir_ / "data");
+    }
+    void TearDown() override {
+        if (app_) app_->Shutdown();
+        app_.reset();
+        LumoSceneManager::SetSaveHook(nullptr);
+        log::SetTerminal(true);
+    }
+    void Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / "data" / name, std::ios::binary) << bytes;
+    }
+    void Boot() {
+        AppOptions o;
+        o.headless = true;
+        o.virtualTime = true;
+        o.dataDir = dir_.Path().string();
+        app_ = std::make_unique<App>(o);
+        RegisterProgress(*app_);
+        app_->Scenes().Register("Empty", [](Scene&) {});
+        app_->SetFirstScene("Empty");
+        ASSERT_TRUE(app_->Boot());
+        app_->RunFrame();
+    }
+    SaveNotice* Notice() const {
+        SceneObject* o = app_->Scenes().FindObject("Save Notice");
+        return o ? o->GetComponent<SaveNotice>() : nullptr;
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<App> app_;
+};
+
+TEST_F(SaveNoticeTest, AFileThatCannotBeMovedAsideIsKeptAndThePlayerIsTold) {
+    Put("save.dat", "not a save file");
+    Put("freezer", "a file where the freezer folder should be");
+    Boot();
+    ASSERT_TRUE(SaveDataManager::Instance->SavingBlocked());
+    SaveNotice* notice = Notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->Object()->GetScene()->IsPersistent()) << "outlives a quick scene change";
+    EXPECT_TRUE(notice->Label()->Object()->ActiveInHierarchy());
+    EXPECT_EQ(notice->Label()->Text(), SaveNotice::kText);
+    EXPECT_NE(notice->Object()->GetComponent<Canvas>(), nullptr);
+
+    app_->Scenes().LoadScene("Empty");
+    app_->RunFrame();
+    EXPECT_NE(Notice(), nullptr) << "still up on the next scene";
+    while (app_->Time().time < SaveNotice::kSeconds + 0.5)
+        app_->RunFrame();
+    EXPECT_EQ(Notice(), nullptr) << "gone after a while";
+
+    SaveDataManager::Save();
+    std::ifstream in(dir_ / "data" / "save.dat", std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "not a save file") << "the unreadable file is still protected";
+}
+
+TEST_F(SaveNoticeTest, NoNoticeWhenSavingWorks) {
+    struct Case {
+        const char* name;
+        bool unreadable;
+    };
+    for (const Case& c : {Case{"no save file", false}, Case{"unreadable but frozen", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.unreadable) Put("save.dat", "not a save file");
+        Boot();
+        EXPECT_FALSE(SaveDataManager::Instance->SavingBlocked());
+        EXPECT_EQ(Notice(), nullptr);
+        app_->Shutdown();
+        app_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace lumo

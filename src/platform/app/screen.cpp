@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
 
 namespace lumo {
 
@@ -24,7 +26,18 @@ bool Screen::Open(std::string* error) {
                                              height_ > 0 ? height_ : 1080, error);
         return renderer_ != nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string(kNoDisplayMessage) + " (" + SDL_GetError() + ")";
+        return false;
+    }
+    // SDL falls back to an off-screen driver when no window system answers; a window there is
+    // never seen and its presents pile up in the GL driver.
+    if (IsOffscreenDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error) *error = kNoDisplayMessage;
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
     }
@@ -104,9 +117,28 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     width_ = width;
     height_ = height;
     if (!window_) return;
-    // Full screen uses the desktop's own mode: no mode switch, and the picture is letterboxed.
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullScreen) SDL_SetWindowSize(window_, width, height);
+    // Full screen is a borderless window the size of the desktop (no mode switch; the picture is
+    // letterboxed). The window is first moved over the whole display itself: where nothing
+    // carries out the full-screen request (an X server without a window manager) SDL would
+    // still report the display's size, and the picture would be drawn for a window that
+    // never grew.
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const bool wasFullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullScreen) {
+        SDL_Rect bounds{};
+        if (!wasFullScreen && SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, width, height);
+        if (wasFullScreen) {
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                  SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        }
+    }
 }
 
 void Screen::SetVSyncCount(int count) {
@@ -126,6 +158,23 @@ void Screen::Present() {
     if (!renderer_ || headless_) return;
     renderer_->Present();
     if (maxQueuedFrames_ == 1) renderer_->Flush();
+    if (vSyncCount_ > 0) {
+        std::this_thread::sleep_until(
+            PresentPacer::NextAllowed(lastPresent_, CurrentResolution().refreshRate));
+    }
+    lastPresent_ = PresentPacer::Clock::now();
+}
+
+bool Screen::IsOffscreenDriver(const char* driverName) {
+    if (!driverName) return true;  // no driver at all
+    return std::strcmp(driverName, "offscreen") == 0 || std::strcmp(driverName, "dummy") == 0;
+}
+
+PresentPacer::Clock::time_point PresentPacer::NextAllowed(Clock::time_point presented,
+                                                          int refreshRate) {
+    const double rate = refreshRate > 0 ? refreshRate : 60;
+    return presented +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.5 / rate));
 }
 
 }  // namespace lumo

@@ -2,6 +2,7 @@
 // The screen the game draws on: resolution, full screen, vertical sync and frame pacing.
 // Headless runs have a fixed off-screen picture and store the pacing settings only.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,22 @@ struct Resolution {
     bool operator==(const Resolution&) const = default;
 };
 
+// Said when no window system can be reached (SDL would otherwise fall back to drawing into
+// memory nobody shows, with presents that neither pace nor free anything).
+inline constexpr const char* kNoDisplayMessage =
+    "No display found. Set DISPLAY, or use --headless to run without one.";
+
+// A vertical sync that paces nothing (an off-screen driver, a broken swap interval) would let
+// the frame loop spin. Presents with vertical sync on are therefore held to at most twice the
+// display's refresh rate; a working vertical sync is never slowed by it.
+class PresentPacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    // When the present after one that ended at `presented` may start; `refreshRate` <= 0 counts
+    // as 60 Hz.
+    static Clock::time_point NextAllowed(Clock::time_point presented, int refreshRate);
+};
+
 class Screen {
 public:
     Screen(bool headless, int width, int height, FrameTime* time);
@@ -27,10 +44,11 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    // Opens the window (not headless) and the renderer. False with a message on failure.
+    // Opens the window (not headless) and the renderer. False with a message on failure; with
+    // no window system to open it on, the message is kNoDisplayMessage.
     bool Open(std::string* error);
 
-    // Drawable size in pixels.
+    // Drawable size in pixels, as the renderer reports it now (it follows window resizes).
     int Width() const;
     int Height() const;
     // The display's current mode (the window's display).
@@ -59,6 +77,9 @@ public:
     // After the frame is drawn: present, and honour queued frames.
     void Present();
 
+    // True for SDL's video drivers that draw into memory instead of onto a display.
+    static bool IsOffscreenDriver(const char* driverName);
+
 private:
     bool headless_;
     int width_;
@@ -70,6 +91,7 @@ private:
     FrameTime* time_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    PresentPacer::Clock::time_point lastPresent_{};
 };
 
 }  // namespace lumo

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kLayer = "UI";
 // Above the screens' own overlays.
 constexpr int kCanvasOrder = 100;
-constexpr Vec2 kPosition{0, -470};
+constexpr Vec2 kPosition{0, -480};
 
 }  // namespace
 
@@ -20,15 +20,15 @@ SaveNotice* SaveNotice::Build(Scene& scene) {
     root->AddComponent<Canvas>()->SetSortingOrder(kCanvasOrder);
     SceneObject* ribbon = scene.CreateObject("Ribbon", root);
     ribbon->SetLocalPosition(kPosition);
-    ribbon->SetLocalScale({1.1f, 1.0f});
+    ribbon->SetLocalScale({1.3f, 0.85f});
     ribbon->AddComponent<SpriteRenderer>("ui/ui_tutorial_banner", kLayer, 0);
 
     SceneObject* textObject = scene.CreateObject("Text", root);
     textObject->SetLocalPosition(kPosition + Vec2{0, 6});
     auto* label = textObject->AddComponent<TextLabel>(kText);
-    label->SetFontSize(26);
+    label->SetFontSize(25);
     label->SetColor(ui::kCream);
-    label->SetBoxSize({940, 84});
+    label->SetBoxSize({1140, 64});
     label->SetWrap(true);
     label->SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     label->SetSortingLayer(kLayer);

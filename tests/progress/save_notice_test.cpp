@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,6 +96,41 @@ TEST_F(SaveNoticeTest, NoNoticeWhenSavingWorks) {
         app_->Shutdown();
         app_.reset();
     }
+}
+
+// The real executable, headless: the ribbon and its line are drawn over the stage select.
+TEST(SaveNoticeEndToEnd, TheNoticeIsDrawnOverTheFirstScreen) {
+    auto ribbonPixels = [](bool blocked) {
+        test::TempDir dir;
+        std::filesystem::create_directories(dir / "data" / "data");
+        if (blocked) {
+            std::ofstream(dir / "data" / "data" / "save.dat") << "not a save file";
+            std::ofstream(dir / "data" / "data" / "freezer") << "not a folder";
+        }
+        const auto shot = dir / "shot.png";
+        const test::ProcessResult result =
+            test::RunLumo({"--headless", "--virtual-time", "--scene", "StageSelect", "--data-dir",
+                           (dir / "data").string(), "--screenshot-at", "2:" + shot.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        const test::Image image = test::ReadPng(shot);
+        if (image.width != 1920 || image.height != 1080) {
+            ADD_FAILURE() << "no picture";
+            return 0;
+        }
+        // The ribbon's band along the bottom edge, in its orange.
+        int n = 0;
+        for (int y = 1005; y < 1035; ++y) {
+            for (int x = 480; x < 1440; ++x) {
+                const uint8_t* p = image.At(x, y);
+                if (std::abs(p[0] - 0xE8) < 40 && std::abs(p[1] - 0x83) < 40 &&
+                    std::abs(p[2] - 0x3A) < 40)
+                    ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(ribbonPixels(true), 15000);
+    EXPECT_LT(ribbonPixels(false), 3000);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "scenes/settings/settings_script.h"
 
 #include "platform/app/app.h"
+#include "platform/gfx/camera.h"
 #include "platform/log/log.h"
+
+#include <vector>
 
 namespace lumo {
 
@@ -135,9 +138,21 @@ void SettingsScript::SetFallbackEngine(App& app) {
     app.GetPrefs().Save();
 }
 
+Camera* SettingsScript::MainCamera(App& app) {
+    SceneManager& scenes = app.Scenes();
+    std::vector<Scene*> order = scenes.AllScenes();
+    if (Scene* active = scenes.ActiveScene()) order.insert(order.begin(), active);
+    for (Scene* scene : order) {
+        SceneObject* object = scene->Find(kMainCameraName);
+        Camera* camera = object ? object->GetComponent<Camera>() : nullptr;
+        if (camera != nullptr && camera->Enabled()) return camera;
+    }
+    return nullptr;
+}
+
 void SettingsScript::Quit(App& app) {
-    // The main camera is switched off here once cameras exist, so nothing is drawn while the
-    // application closes.
+    // Nothing more is drawn while the application closes.
+    if (Camera* camera = MainCamera(app)) camera->SetEnabled(false);
     app.Quit();
 }
 

@@ -13,6 +13,7 @@
 namespace lumo {
 
 class App;
+class Camera;
 
 class SettingsScript : public Component {
 public:
@@ -59,7 +60,12 @@ public:
     static void InitPreferences(App& app, bool initial);
     // Stores "Engine" = Portable and writes the preferences to disk.
     static void SetFallbackEngine(App& app);
+    // Switches the main camera off, then asks the application to quit.
     static void Quit(App& app);
+    // The enabled camera on the object named kMainCameraName, the active scene's first; null
+    // when there is none.
+    static Camera* MainCamera(App& app);
+    static constexpr const char* kMainCameraName = "Main Camera";
     // The prompt text of an action ("" for actions without one).
     static std::string GetText(Action action);
     // Whole-screen flash effects are shown.

@@ -5,6 +5,7 @@
 
 #include "engine/engine_registration.h"
 #include "platform/app/app.h"
+#include "platform/gfx/camera.h"
 #include "platform/prefs/prefs.h"
 #include "support/test_support.h"
 
@@ -210,6 +211,28 @@ TEST(SettingsScript, PromptTexts) {
     }
     SettingsScript::controller = true;
     SettingsScript::mouse = false;
+}
+
+// Quitting switches the main camera off first, so nothing more is drawn while the application
+// closes; other cameras are left alone.
+TEST(SettingsScript, QuitSwitchesTheMainCameraOffAndQuits) {
+    Start s({}, "portable");
+    Scene& scene = *s.app->Scenes().ActiveScene();
+    auto* main = scene.CreateObject(SettingsScript::kMainCameraName)->AddComponent<Camera>();
+    auto* other = scene.CreateObject("Overlay Camera")->AddComponent<Camera>();
+    s.app->RunFrame();
+    ASSERT_EQ(SettingsScript::MainCamera(*s.app), main);
+    SettingsScript::Quit(*s.app);
+    EXPECT_FALSE(main->Enabled());
+    EXPECT_TRUE(other->Enabled());
+    EXPECT_TRUE(s.app->QuitRequested());
+}
+
+TEST(SettingsScript, QuitWithoutACameraStillQuits) {
+    Start s({}, "portable");
+    ASSERT_EQ(SettingsScript::MainCamera(*s.app), nullptr);
+    SettingsScript::Quit(*s.app);
+    EXPECT_TRUE(s.app->QuitRequested());
 }
 
 }  // namespace

@@ -77,12 +77,14 @@ void ClockDrift() {
     lumo::audio::OutputClock& clock = engine.Clock();
     const auto t0 = steady_clock::time_point(seconds(1000));
     const double period = static_cast<double>(kBlock) / kRate;
-    const int64_t callbacks = static_cast<int64_t>(600.0 / period);
+    const auto callbacks = static_cast<int64_t>(600.0 / period);
+    const auto minute = static_cast<int64_t>(60.0 / period);
     uint32_t seed = 99;
     double worst = 0;
     double last = 0;
     bool monotonic = true;
-    double end = 0;
+    double firstMinute = 0;
+    double lastMinute = 0;
     for (int64_t c = 0; c < callbacks; ++c) {
         // Callbacks are due once a period, each up to 1 ms late (scheduling jitter).
         seed = seed * 1664525u + 1013904223u;
@@ -90,20 +92,25 @@ void ClockDrift() {
         const double due = static_cast<double>(c) * period;
         const auto when = t0 + duration_cast<nanoseconds>(duration<double>(due + jitter));
         clock.OnBlock(due, due + period, when);
-        // Four reads per period, as frames and press handlers would read it.
+        // Four reads per period, as frames and press handlers would read it. The output's true
+        // position at real time t is t (the device consumes frames at its nominal rate).
         for (int k = 0; k < 4; ++k) {
             const double t = due + jitter + k * period / 4;
             const double now = clock.Now(t0 + duration_cast<nanoseconds>(duration<double>(t)));
             monotonic = monotonic && now >= last;
             last = now;
-            worst = std::max(worst, std::fabs(now - std::min(t, due + period)));
+            const double error = now - t;
+            worst = std::max(worst, std::fabs(error));
+            if (c < minute) firstMinute += error;
+            if (c >= callbacks - minute) lastMinute += error;
         }
-        end = due + period;
     }
+    const double reads = 4.0 * static_cast<double>(minute);
     std::printf(
-        "clock drift over 10 min of output: %.6f ms at the end, worst read %.3f ms from the "
-        "output position, monotonic %s\n",
-        (last - end + period * 0) * 1e3, worst * 1e3, monotonic ? "yes" : "NO");
+        "clock over 10 min of output (128-frame callbacks up to 1 ms late): drift %.6f ms "
+        "(mean error of the last minute minus the first), worst read %.3f ms off the output "
+        "position, monotonic %s\n",
+        (lastMinute - firstMinute) / reads * 1e3, worst * 1e3, monotonic ? "yes" : "NO");
 }
 
 void CallbackCost() {
@@ -139,9 +146,11 @@ void CallbackCost() {
     const double period = static_cast<double>(kBlock) / kRate;
     std::printf(
         "callback cost, 64 voices + limiter + ducking: %.2f %% of one core on average, %.2f %% "
-        "at the 99.9th percentile (%.1f us per %d-frame callback; limiter scale %.3f)\n",
-        total / blocks / period * 100, costs[costs.size() * 999 / 1000] / period * 100,
-        total / blocks * 1e6, kBlock, engine.LimiterScale());
+        "at the 99th percentile, %.2f %% at the 99.9th (%.1f us per %d-frame callback; "
+        "limiter scale %.3f)\n",
+        total / blocks / period * 100, costs[costs.size() * 99 / 100] / period * 100,
+        costs[costs.size() * 999 / 1000] / period * 100, total / blocks * 1e6, kBlock,
+        engine.LimiterScale());
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 // call Begin and counts clean groups towards the tutorial's goal.
 //
 // Threads: OnButtonDown/OnButtonUp may run on the engine's input thread and
-// HandleMissedTargets runs on the miss timer's thread. Those only read the music clock, take
-// targets from the queue, count judgements and set flags; every sound, animation and nail
-// change is a routine handed to the executor. Everything else belongs to the main thread.
+// HandleMissedTargets runs on the miss timer's thread (together: the press threads). Those only
+// read the music clock, take targets from the queue, count judgements and set flags, and hand
+// every reaction to the executor; the part of a reaction before its first wait (Hit, Miss) runs
+// on the press thread too and only plays sounds and sets flags. The run-time state below is in
+// two groups: what the press threads may touch, and what belongs to the main thread alone.
 
 #include "platform/anim/anim.h"
 #include "platform/gfx/gfx.h"
@@ -136,24 +138,29 @@ public:
     // The queue of the current attempt (null before the first Begin). Any thread.
     std::shared_ptr<BeatQueue> TargetQueue() const;
 
-    // Found on the same object when the component is created.
-    Scheduler* scheduler = nullptr;
+    // Found on the same object when the component is created; fixed from then on, so the
+    // press threads may use them.
+    Scheduler* scheduler = nullptr;  // main thread only
     ExecutorScript* executor = nullptr;
 
-    // --- Run-time state
+    // --- Run-time state the press threads touch. Each is atomic (a new attempt may set it
+    // while a press reads it); the press threads touch nothing else but the fixed scene
+    // references, the music clock, the judge and the target queue (below, private).
     // Keys fixed at construction; counts written by the press path, read by the main thread.
     std::map<Judgement, std::atomic<int32_t>> judgements;
+    std::atomic<float> startInputBeat{0};
+    std::atomic<float> endInputBeat{0};
+    std::atomic<bool> hitOkay{false};     // cleared by a miss as it is reported
+    std::atomic<bool> hammerDown{false};  // set by a press, cleared by its release
+
+    // --- Run-time state of the main thread alone (frames, attempts, the reactions' second
+    // steps).
     float total = 0;
     std::map<float, AnimatorComponent*> beatToNail;
     int32_t nailIndex = 0;
     int32_t blockIndex = 0;
     bool earlyAlt = false;
     bool lateAlt = false;
-    // Read by presses while a new attempt may be setting them.
-    std::atomic<float> startInputBeat{0};
-    std::atomic<float> endInputBeat{0};
-    std::atomic<bool> hitOkay{false};
-    std::atomic<bool> hammerDown{false};
     float endBeat = 0;
     int32_t remaining = 0;
     bool quitting = false;
@@ -183,12 +190,15 @@ private:
     void SetHandMask(SpriteMaskInteraction mode);
     void Count(Judgement judgement);
 
+    // --- Touched by the press threads.
     // Swapped whole by Begin while presses and the miss timer may hold the previous one; the
     // lock only guards the pointer, held for a copy.
     mutable std::mutex targetQueueLock_;
     std::shared_ptr<BeatQueue> targetQueue_;
-    std::atomic<bool> done_{false};
+    std::atomic<bool> done_{false};  // presses are ignored once it is set
     std::atomic<bool> complete_{false};
+
+    // --- Main thread only.
     int32_t earlyAlmost_ = 0;
     int32_t lateAlmost_ = 0;
 };

@@ -108,6 +108,15 @@ DeviceEvents::~DeviceEvents() {
     if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
 }
 
+bool DeviceEvents::GamepadConnected() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return false;
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+        if (SDL_IsGameController(i)) return true;
+    }
+    return false;
+}
+
 void DeviceEvents::UpdateDpad(InputState& input) {
     input.SetAxis(6, (dpad_[3] ? 1.0f : 0.0f) - (dpad_[2] ? 1.0f : 0.0f));
     input.SetAxis(7, (dpad_[0] ? 1.0f : 0.0f) - (dpad_[1] ? 1.0f : 0.0f));

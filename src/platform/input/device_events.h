@@ -26,6 +26,10 @@ public:
     // Drains the SDL event queue into `input`. Needs SDL video initialised.
     Result Pump(InputState& input);
 
+    // A game controller is plugged in (false when controllers were never initialised, as in
+    // headless runs).
+    static bool GamepadConnected();
+
 private:
     void UpdateDpad(InputState& input);
     std::optional<int> controller_;  // instance id of the pad in use

@@ -2,6 +2,7 @@
 
 #include "platform/app/app.h"
 #include "platform/gfx/camera.h"
+#include "platform/input/device_events.h"
 #include "platform/log/log.h"
 
 #include <vector>
@@ -48,7 +49,15 @@ const SettingsScript::TextMap SettingsScript::mouseTextMap = {
 
 void SettingsScript::RuntimeInitializeOnLoad(App& app) {
     showingDisclaimer = true;
+    ChooseFirstPromptScheme(DeviceEvents::GamepadConnected());
     InitPreferences(app, true);
+}
+
+void SettingsScript::ChooseFirstPromptScheme(bool gamepadConnected) {
+    LumoStudio::controller = gamepadConnected;
+    LumoStudio::mouse = false;
+    controller = gamepadConnected;
+    mouse = false;
 }
 
 void SettingsScript::InitPreferences(App& app, bool initial) {

@@ -56,6 +56,9 @@ public:
 
     // Launch hook, before the engine object is created.
     static void RuntimeInitializeOnLoad(App& app);
+    // The prompts shown before the player has pressed anything: a pad's buttons only when one
+    // is plugged in, else the keyboard's (here and in the engine's last-device flags).
+    static void ChooseFirstPromptScheme(bool gamepadConnected);
     // Reads and applies every preference; `initial` also chooses the engine for this run.
     static void InitPreferences(App& app, bool initial);
     // Stores "Engine" = Portable and writes the preferences to disk.

@@ -213,6 +213,40 @@ TEST(SettingsScript, PromptTexts) {
     SettingsScript::mouse = false;
 }
 
+TEST(SettingsScript, FirstPromptsAreTheKeyboardsWithoutAController) {
+    // The engine's flags start on a pad; a start with none plugged in (headless has none)
+    // must still show the keyboard's buttons before the first press.
+    LumoStudio::controller = true;
+    SettingsScript::controller = true;
+    {
+        Start s;
+        EXPECT_FALSE(LumoStudio::controller);
+        EXPECT_FALSE(LumoStudio::mouse);
+        EXPECT_EQ(SettingsScript::GetText(Action::Confirm), "Space");
+        EXPECT_EQ(SettingsScript::GetText(Action::Cancel), "Esc");
+    }
+    struct Row {
+        bool gamepad;
+        const char* confirm;
+        const char* cancel;
+    };
+    for (Row r : {Row{false, "Space", "Esc"}, Row{true, "A", "B"}}) {
+        SettingsScript::mouse = true;
+        SettingsScript::ChooseFirstPromptScheme(r.gamepad);
+        EXPECT_EQ(LumoStudio::controller, r.gamepad);
+        EXPECT_EQ(SettingsScript::GetText(Action::Confirm), r.confirm) << r.gamepad;
+        EXPECT_EQ(SettingsScript::GetText(Action::Cancel), r.cancel) << r.gamepad;
+    }
+    // A pad press afterwards still switches to its names (the engine tracks the last device).
+    SettingsScript::ChooseFirstPromptScheme(false);
+    LumoStudio::OnButtonDown(LumoStudio::VK_GAMEPAD_A);
+    EXPECT_TRUE(LumoStudio::controller);
+    LumoStudio::ResetInput();
+    LumoStudio::controller = true;
+    SettingsScript::controller = true;
+    SettingsScript::mouse = false;
+}
+
 // Quitting switches the main camera off first, so nothing more is drawn while the application
 // closes; other cameras are left alone.
 TEST(SettingsScript, QuitSwitchesTheMainCameraOffAndQuits) {

@@ -153,7 +153,10 @@ void LSPortable::tick() {
         if (SceneObject* o = object.Get()) o->Destroy();
     }
     unloadedObjects.clear();
-    TickSchedules();
+    {
+        std::lock_guard lock(soundsMutex);
+        StepSchedules();
+    }
     // Button callbacks run outside the sound lock: handlers play sounds.
     if (vkeysDown) {
         TickKeys();
@@ -166,12 +169,10 @@ void LSPortable::tick() {
 void LSPortable::startclock() {
     clockStart.store(app.Audio().OutputTime());
     clockRunning.store(true);
-    // Starts waiting on the clock are handed over now rather than at the next tick: music
-    // scheduled at clock 0 must begin with the clock, not a frame behind it.
+    // Starts waiting on the clock, and those waiting on music that waits on it, are handed
+    // over now: music scheduled at clock 0 must begin with the clock, not a frame behind it.
     std::lock_guard lock(soundsMutex);
-    for (auto& [id, owned] : sounds) {
-        if (owned->referenceId == INVALID_ID) StepSchedule(*owned);
-    }
+    StepSchedules();
 }
 
 bool LSPortable::clockrunning() {
@@ -189,39 +190,98 @@ void LSPortable::stopclock() {
 }
 
 // --- Scheduling
+//
+// Each sound has two sources: `audioSource`, the main one, which isplaying, getposition,
+// setposition, playfrom and stop act on, and `scheduledAudioSource`, the spare, which takes
+// scheduled starts. At most one start per sound is with the mixer at a time; `currentSchedule`
+// holds its reference time t while it is.
+//
+// - No start handed over: main plays the latest instance, or nothing.
+// - Start t handed over: the spare is armed at the output time of t. Until the reference passes
+//   t, main still plays the instance before it (the mixer ends that instance on t's frame) or is
+//   idle, so readers see the old instance. Sounds scheduled against this one are timed from
+//   `handedOverZero` while main is idle, so they can be handed over before it begins.
+// - Reference at or past t: the next step swaps the roles. The started source becomes main. The
+//   former main, whose instance ended at t, becomes the spare; it is stopped explicitly, because
+//   on a frame boundary the mixer may not have rendered that end yet and a new start would clear
+//   it. It then takes the next start, if any, and main gets its end at that start.
+//
+// Mixer rules this relies on: a scheduled start or end lands on frame round(time x rate), one
+// already rendered at the next rendered frame; a start on a playing source restarts it; a start
+// clears the source's scheduled end; Stop takes effect at the next rendered frame, before a start
+// given after it.
+//
+// Steps run at every tick, when the clock starts and when a start is scheduled, so a start due
+// within the current frame reaches the mixer before that frame is rendered. A sound's reference
+// is stepped before the sound itself.
 
-void LSPortable::TickSchedules() {
-    std::lock_guard lock(soundsMutex);
+void LSPortable::StepSchedules() {
+    ++schedulingPass;
     for (auto& [id, owned] : sounds)
         StepSchedule(*owned);
 }
 
-void LSPortable::StepSchedule(Sound& s) {
-    if (!s.currentSchedule && s.scheduled.empty()) return;
-    double r = 0;
-    double b = 0;
+bool LSPortable::ReferenceTime(const Sound& s, double& r, double& b) {
     if (s.referenceId == INVALID_ID) {
-        if (!clockRunning.load()) return;
+        if (!clockRunning.load()) return false;
         r = getclock();
         b = clockStart.load();
-    } else {
-        Sound* reference = Find(s.referenceId);
-        if (!reference || !reference->audioSource.IsPlaying()) return;
+        return true;
+    }
+    const Sound* reference = Find(s.referenceId);
+    if (!reference) return false;
+    if (reference->audioSource.IsPlaying()) {
         r = Position(reference->audioSource);
         b = app.Audio().OutputTime() - r;
+        return true;
     }
-    // The start handed over last has not happened yet.
+    if (reference->currentSchedule && reference->handedOverZero) {
+        b = *reference->handedOverZero;
+        r = app.Audio().OutputTime() - b;
+        return true;
+    }
+    return false;
+}
+
+void LSPortable::StepSchedule(Sound& s) {
+    if (s.steppedIn == schedulingPass) return;
+    s.steppedIn = schedulingPass;
+    if (!s.currentSchedule && s.scheduled.empty()) return;
+    if (s.referenceId != INVALID_ID) {
+        if (Sound* reference = Find(s.referenceId)) StepSchedule(*reference);
+    }
+    double r = 0;
+    double b = 0;
+    if (!ReferenceTime(s, r, b)) return;
     if (s.currentSchedule && r < *s.currentSchedule) return;
+    const bool started = s.currentSchedule.has_value();
     std::swap(s.audioSource, s.scheduledAudioSource);
-    if (s.scheduled.empty()) {
-        s.currentSchedule.reset();
-        return;
-    }
+    if (started) s.scheduledAudioSource.Stop();
+    s.currentSchedule.reset();
+    s.handedOverZero.reset();
+    if (s.scheduled.empty()) return;
     const double t = *s.scheduled.begin();
     s.scheduled.erase(s.scheduled.begin());
     s.currentSchedule = t;
     s.scheduledAudioSource.PlayScheduled(b + t);
-    if (!s.scheduled.empty()) s.scheduledAudioSource.SetScheduledEndTime(b + *s.scheduled.begin());
+    s.handedOverZero = b + t - Position(s.scheduledAudioSource);
+    s.audioSource.SetScheduledEndTime(b + t);
+}
+
+void LSPortable::CancelHandedOver(Sound& s) {
+    if (!s.currentSchedule) return;
+    double r = 0;
+    double b = 0;
+    if (ReferenceTime(s, r, b) && r >= *s.currentSchedule) {
+        // It has begun: finish the hand-over so the started instance is the main one.
+        ++schedulingPass;
+        StepSchedule(s);
+        return;
+    }
+    s.scheduledAudioSource.Stop();
+    s.audioSource.CancelScheduledEnd();
+    s.currentSchedule.reset();
+    s.handedOverZero.reset();
 }
 
 void LSPortable::schedulesound(uint32_t soundId, uint32_t referenceId, double seconds) {
@@ -229,12 +289,16 @@ void LSPortable::schedulesound(uint32_t soundId, uint32_t referenceId, double se
     Sound* s = Find(soundId);
     if (!s) return;
     if (referenceId != s->referenceId) {
-        s->referenceId = referenceId;
         s->scheduled.clear();
+        CancelHandedOver(*s);
+        s->referenceId = referenceId;
     }
     if (!s->scheduled.insert(seconds).second) {
         log::Error("Start time {0} is already scheduled for sound {1}", seconds, soundId);
+        return;
     }
+    ++schedulingPass;
+    StepSchedule(*s);
 }
 
 void LSPortable::scheduleclock(uint32_t soundId, double seconds) {
@@ -248,7 +312,9 @@ void LSPortable::unschedule(uint32_t soundId) {
     s->scheduled.clear();
     s->referenceId = INVALID_ID;
     s->currentSchedule.reset();
+    s->handedOverZero.reset();
     s->scheduledAudioSource.Stop();
+    s->audioSource.CancelScheduledEnd();
 }
 
 bool LSPortable::isscheduled(uint32_t id) {

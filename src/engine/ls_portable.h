@@ -60,6 +60,10 @@ public:
         float fade = 1;
         bool duckMusic = false;
         std::optional<double> currentSchedule;  // start most recently handed to the output
+        // Output time at which the instance of that start is at position 0, so that sounds
+        // scheduled against this one can be timed before it has begun.
+        std::optional<double> handedOverZero;
+        uint64_t steppedIn = 0;  // the last scheduling pass that looked at this sound
     };
 
     // Single-precision gain conversions of this back end.
@@ -150,8 +154,11 @@ public:
 private:
     Sound* Find(uint32_t id);  // call with soundsMutex held
     void UpdateVolume(Sound& sound);
-    void TickSchedules();
-    void StepSchedule(Sound& sound);  // one sound's hand-over; soundsMutex held
+    // Scheduling; soundsMutex held. See the section comment in ls_portable.cpp.
+    void StepSchedules();
+    void StepSchedule(Sound& sound);
+    bool ReferenceTime(const Sound& sound, double& r, double& b);
+    void CancelHandedOver(Sound& sound);
     void TickKeys();
     void TickAxes();
 
@@ -161,6 +168,7 @@ private:
     // threads.
     mutable std::mutex soundsMutex;
     std::map<uint32_t, std::unique_ptr<Sound>> sounds;
+    uint64_t schedulingPass = 0;
     std::atomic<double> clockStart{0};
     std::atomic<double> clockStop{0};
     std::atomic<bool> clockRunning{false};

@@ -213,6 +213,13 @@ void LumoSound::Stop() {
 }
 
 void LumoSound::Schedule(LumoSound& sound, double seconds) {
+    if (!Loaded()) return;
+    // The library would read the invalid id as the clock.
+    if (!sound.Loaded()) {
+        log::Warning("Cannot schedule the sound of {0}: the sound of {1} it follows is not loaded",
+                     Name(), sound.Name());
+        return;
+    }
     Tell(id, [&](ILSLib& lib) { lib.schedulesound(id, sound.id, seconds); });
 }
 

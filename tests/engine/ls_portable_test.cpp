@@ -142,13 +142,14 @@ const Case kCases[] = {
          const uint32_t id = p.Load(4800);
          p.lib->startclock();
          p.RunUntil(1.0);
-         p.lib->scheduleclock(id, 0.2);
-         p.Frame();  // renders, then hands the start over: it begins with the next render
+         p.lib->scheduleclock(id, 0.2);  // handed over at once: it begins with the next render
          const auto handedOver = std::llround(p.Now() * kRate);
          EXPECT_TRUE(p.lib->isscheduled(id));
          p.Frame();
          EXPECT_TRUE(p.lib->isplaying(id));
          EXPECT_EQ(p.env.FirstSound(), handedOver);
+         EXPECT_NEAR(p.env.rendered[static_cast<size_t>(handedOver) * 2], 16383.0f / 32767.0f,
+                     1e-4f);  // from its first sample
      }},
     {"SourcesSwapBackAfterTheLastStart",
      [](Portable& p) {
@@ -181,6 +182,19 @@ const Case kCases[] = {
          EXPECT_FALSE(p.lib->isscheduled(id));
          p.RunUntil(1.0);
          EXPECT_EQ(p.env.FirstSound(), -1);
+     }},
+    {"UnscheduleLeavesThePlayingInstanceAlone",
+     [](Portable& p) {
+         const uint32_t id = p.Load(48000 * 2);
+         p.lib->startclock();
+         p.lib->scheduleclock(id, 0.5);
+         p.lib->scheduleclock(id, 1.0);
+         p.RunUntil(0.6);
+         p.lib->unschedule(id);  // the start at 1.0 is gone, and with it the end it brought
+         p.RunUntil(1.5);
+         EXPECT_TRUE(p.lib->isplaying(id));
+         EXPECT_NEAR(p.lib->getposition(id), 1.0, 1e-3);
+         EXPECT_NE(p.env.rendered[static_cast<size_t>(1.2 * kRate) * 2], 0.0f);
      }},
     {"DuplicateStartTimeIsRefused",
      [](Portable& p) {
@@ -390,6 +404,152 @@ INSTANTIATE_TEST_SUITE_P(Cases, LSPortableContract, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
+
+// A sound scheduled against music that starts in the same frame, as the music clock does it:
+// set the position, schedule the music on the clock, start the clock. The music is silent, so
+// the first sound heard is the cue; it must begin on its own sample and with its first sample.
+struct NearMusicStart {
+    const char* name;
+    double position;       // on the music, seconds
+    bool cueLoadedFirst;   // the cue's id is lower than the music's
+    bool cueBeforeClock;   // scheduled before startclock rather than after it
+    int framesAfterStart;  // scheduled this many frames after the music's start
+};
+
+void PrintTo(const NearMusicStart& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LSPortableNearMusicStart : public ::testing::TestWithParam<NearMusicStart> {};
+
+TEST_P(LSPortableNearMusicStart, CueLandsOnItsSampleWithItsAttack) {
+    const NearMusicStart& c = GetParam();
+    Portable p;
+    uint32_t cue = kNone;
+    if (c.cueLoadedFirst) cue = p.Load(4800, 0.5f);
+    const uint32_t music = p.Load(48000 * 4, 0.0f);
+    if (!c.cueLoadedFirst) cue = p.Load(4800, 0.5f);
+    p.RunUntil(0.25);
+    const double start = p.Now();
+    p.lib->setposition(music, 0);
+    p.lib->scheduleclock(music, 0);
+    if (c.cueBeforeClock && c.framesAfterStart == 0) p.lib->schedulesound(cue, music, c.position);
+    p.lib->startclock();
+    if (!c.cueBeforeClock && c.framesAfterStart == 0) p.lib->schedulesound(cue, music, c.position);
+    for (int f = 0; f < c.framesAfterStart; ++f)
+        p.Frame();
+    if (c.framesAfterStart > 0) p.lib->schedulesound(cue, music, c.position);
+    p.RunUntil(start + 0.5);
+    const int64_t expected = std::llround((start + c.position) * kRate);
+    const int64_t first = p.env.FirstSound();
+    EXPECT_EQ(first, expected) << "late by " << (first - expected) * 1000.0 / kRate << " ms";
+    ASSERT_GE(first, 0);
+    // No ramp-in from inside the clip: the very first sample is the clip's own.
+    EXPECT_NEAR(p.env.rendered[static_cast<size_t>(first) * 2], 16383.0f / 32767.0f, 1e-4f);
+}
+
+const NearMusicStart kNearMusicStart[] = {
+    {"AtZero", 0.0, false, false, 0},
+    {"AtZeroLowerId", 0.0, true, false, 0},
+    {"AtZeroBeforeTheClock", 0.0, true, true, 0},
+    {"At5ms", 0.005, false, false, 0},
+    {"At5msLowerId", 0.005, true, false, 0},
+    {"AtAFrameBoundary", 1.0 / 60, true, false, 0},
+    {"AtAFrameBoundaryOneFrameLater", 1.0 / 60, true, false, 1},
+    {"PastAFrameBoundaryOneFrameLater", 0.02, true, false, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LSPortableNearMusicStart, ::testing::ValuesIn(kNearMusicStart),
+                         [](const ::testing::TestParamInfo<NearMusicStart>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Starts of one sound longer than the gap between them: each start ends the instance before
+// it, so the level never exceeds one instance's, whenever the times were scheduled and
+// whether or not they fall on frame boundaries.
+struct Overlap {
+    const char* name;
+    std::vector<double> times;  // clock seconds
+    double addLastAt;  // clock time at which the last start is scheduled (0: with the rest)
+};
+
+void PrintTo(const Overlap& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LSPortableOneInstance : public ::testing::TestWithParam<Overlap> {};
+
+TEST_P(LSPortableOneInstance, NeverTwoAtOnce) {
+    const Overlap& c = GetParam();
+    Portable p;
+    const uint32_t id = p.Load(48000 * 2, 0.5f);  // 2 s
+    const float level = 16383.0f / 32767.0f;
+    p.lib->startclock();
+    for (size_t i = 0; i + 1 < c.times.size(); ++i)
+        p.lib->scheduleclock(id, c.times[i]);
+    if (c.addLastAt == 0) p.lib->scheduleclock(id, c.times.back());
+    if (c.addLastAt > 0) {
+        p.RunUntil(c.addLastAt);
+        p.lib->scheduleclock(id, c.times.back());
+    }
+    const double last = c.times.back();
+    p.RunUntil(last + 2.5);
+    // Every millisecond from the first start to the end of the last instance reads one
+    // instance's level, except the few frames where an ended instance fades out under the next.
+    const double fade = 0.004;
+    for (int ms = 0; c.times.front() + ms * 0.001 < last + 2.0 - 0.0005; ++ms) {
+        const double at = c.times.front() + ms * 0.001;
+        bool fading = false;
+        for (double t : c.times)
+            fading = fading || (at >= t && at < t + fade);
+        if (fading) continue;
+        const auto f = static_cast<size_t>(std::llround(at * kRate));
+        ASSERT_NEAR(p.env.rendered[f * 2], level, 1e-4f) << "at " << at << " s";
+    }
+    const auto end = std::llround((last + 2.0) * kRate);
+    EXPECT_NEAR(p.env.rendered[static_cast<size_t>(end - 1) * 2], level, 1e-4f);
+    EXPECT_EQ(p.env.FirstSound(end + 200), -1);
+}
+
+const Overlap kOverlaps[] = {
+    {"OnFrameBoundaries", {0.5, 0.75, 1.0}, 0},
+    {"BetweenFrames", {0.505, 0.755, 1.005}, 0},
+    {"LastAddedWhileTheFirstPlays", {0.5, 1.0}, 0.6},
+    {"LastAddedBetweenFrames", {0.505, 1.005}, 0.6},
+    {"LastAddedBeforeTheFirstBegins", {0.5, 1.0}, 0.2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LSPortableOneInstance, ::testing::ValuesIn(kOverlaps),
+                         [](const ::testing::TestParamInfo<Overlap>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A scene change holds the old scene's sounds while the new scene loads its own.
+TEST(LSPortableSounds, TwoLargeScenesFitSideBySide) {
+    Portable p;
+    auto loadScene = [&](int count) {
+        std::vector<uint32_t> ids;
+        int failed = 0;
+        for (int i = 0; i < count; ++i) {
+            const uint32_t id = p.Load(480);
+            if (id == kNone) ++failed;
+            ids.push_back(id);
+        }
+        EXPECT_EQ(failed, 0) << "of " << count << " with " << p.lib->SoundCount() << " loaded";
+        return ids;
+    };
+    const std::vector<uint32_t> old = loadScene(300);
+    const std::vector<uint32_t> next = loadScene(300);
+    p.lib->play(next.back());
+    p.Frame();
+    EXPECT_TRUE(p.lib->isplaying(next.back()));
+    for (uint32_t id : old)
+        p.lib->unload(id);
+    p.Frame();
+    p.Frame();
+    const std::vector<uint32_t> third = loadScene(300);  // the freed sources are used again
+    EXPECT_EQ(p.lib->SoundCount(), 600u);
+}
 
 }  // namespace
 }  // namespace lumo

@@ -70,8 +70,8 @@ struct SoundOnFake : ::testing::Test {
     }
     void TearDown() override { LumoStudio::tslib = std::move(saved); }
 
-    LumoSound* Make(LumoSound::Data data) {
-        SceneObject* o = env.app->Scenes().ActiveScene()->CreateObject("Bell");
+    LumoSound* Make(LumoSound::Data data, const std::string& name = "Bell") {
+        SceneObject* o = env.app->Scenes().ActiveScene()->CreateObject(name);
         return o->AddComponent<LumoSound>(std::move(data));
     }
     static std::shared_ptr<audio::AudioClip> Mono(int frames, int rate = 44100) {
@@ -141,6 +141,24 @@ TEST_F(SoundOnFake, ASoundThatCannotLoadIsDisabledAndQuiet) {
                     call.rfind("setduck", 0) == 0)
             << call;
     }
+}
+
+TEST_F(SoundOnFake, ScheduleAgainstASoundThatDidNotLoadIsRefused) {
+    LumoSound::Data data;
+    data.audioClip = Mono(10);
+    LumoSound* cue = Make(data);
+    log::Capture capture;
+    LumoSound* broken = Make(LumoSound::Data{}, "Drum");  // no clip: never loaded
+    fake->calls.clear();
+    cue->Schedule(*broken, 1.0);  // the invalid id would read as "the clock"
+    EXPECT_TRUE(fake->calls.empty());
+    EXPECT_TRUE(capture.Contains(
+        log::Level::Warning,
+        "Cannot schedule the sound of Bell: the sound of Drum it follows is not loaded"));
+    broken->Schedule(*cue, 1.0);  // the other way round: the unloaded one makes no calls
+    EXPECT_TRUE(fake->calls.empty());
+    cue->Schedule(*cue, 1.0);
+    EXPECT_EQ(fake->calls, (std::vector<std::string>{"schedulesound"}));
 }
 
 // Through the real portable back end.

@@ -110,6 +110,8 @@ public:
     void PlayScheduled(double outputTime);
     // Stops at frame round(outputTime x rate). A later start cancels it.
     void SetScheduledEndTime(double outputTime);
+    // Drops a scheduled end that has not happened yet.
+    void CancelScheduledEnd();
     bool IsPlaying() const;
 
 private:
@@ -148,7 +150,11 @@ private:
 // output lies at output time n / rate.
 class Mixer {
 public:
-    explicit Mixer(int sampleRate, int maxSources = 1024);
+    // Every loaded sound of the portable engine takes two sources, and during a scene change
+    // the old scene's sounds are still loaded while the new scene loads its own.
+    static constexpr int kDefaultMaxSources = 4096;
+
+    explicit Mixer(int sampleRate, int maxSources = kDefaultMaxSources);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;

@@ -452,4 +452,9 @@ void AudioSource::SetScheduledEndTime(double outputTime) {
     });
 }
 
+void AudioSource::CancelScheduledEnd() {
+    if (!mixer_) return;
+    WithLive(*mixer_->core_, id_, [&](Control& c) { c.pending.end = EndKind::Clear; });
+}
+
 }  // namespace lumo::audio

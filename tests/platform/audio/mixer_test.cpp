@@ -80,6 +80,22 @@ TEST_F(MixerTest, ScheduledEndFadesFromItsFrame) {
     EXPECT_FALSE(s.IsPlaying());
 }
 
+TEST_F(MixerTest, CancelledEndLetsTheSourcePlayOn) {
+    // Cancelled before the audio thread saw the end, and after it did.
+    for (bool renderedBetween : {false, true}) {
+        AudioSource s = Source(Constant(kRate));
+        s.Play();
+        s.SetScheduledEndTime(mixer.FramesRendered() / double{kRate} + 0.01);
+        if (renderedBetween) RenderFrames(mixer, 100);
+        s.CancelScheduledEnd();
+        const auto out = RenderFrames(mixer, 4800);
+        EXPECT_EQ(Left(out, 4799), 1.0f) << renderedBetween;
+        EXPECT_TRUE(s.IsPlaying());
+        s.Stop();
+        RenderFrames(mixer, 480);
+    }
+}
+
 TEST_F(MixerTest, StartAlreadyRenderedStartsAtOnce) {
     // Long after its time (2 s): it just starts, from its beginning.
     AudioSource s = Source(Constant(kRate));

@@ -115,6 +115,9 @@ bool App::Boot() {
         audio_ = audio::AudioSystem::OpenDevice();
     }
     debugText_ = std::make_unique<DebugText>(*screen_->GetRenderer());
+    if (int hz = screen_->CurrentResolution().refreshRate; hz > 0 && !options_.headless) {
+        frameStats_.SetDisplayPeriod(1.0 / hz);
+    }
     if (!options_.headless) {
         devices_ = std::make_unique<DeviceEvents>();
         hasFocus_ = (SDL_GetWindowFlags(screen_->Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -194,6 +197,11 @@ void App::SetFocus(bool focus) {
 
 void App::RunFrame() {
     if (!booted_ || shutDown_) return;
+    const double workStart = FrameStats::ThreadCpuSeconds();
+    {
+        Scene* s = scenes_.ActiveScene();
+        frameStats_.BeginFrame(s ? s->Name() : std::string(), RealtimeSinceStartup());
+    }
     AdvanceClock();
     routines_.SetFrame(time_.time, time_.frameCount);
     scenes_.BeginFrame(time_.time);
@@ -232,6 +240,8 @@ void App::RunFrame() {
         pendingShots_.empty()) {
         Quit();
     }
+
+    frameStats_.EndFrame(FrameStats::ThreadCpuSeconds() - workStart);
 
     if (!options_.virtualTime) {
         // Pace frames that vertical sync does not pace.
@@ -279,6 +289,13 @@ void App::Shutdown() {
             if (phase == LaunchPhase::Quit) hook(*this);
         }
         prefs_->Save();
+    }
+    frameStats_.Finish();
+    if (!options_.frameStats.empty()) {
+        std::string error;
+        if (!frameStats_.WriteJson(options_.frameStats, &error)) {
+            log::Error("Cannot write frame stats {0}: {1}", options_.frameStats, error);
+        }
     }
     scenes_.UnloadEverything();
     routines_.StopEverything();

@@ -6,6 +6,7 @@
 // interface) when something needs the picture, (7) deferred destruction and scene loads.
 
 #include "platform/app/app_options.h"
+#include "platform/app/frame_stats.h"
 #include "platform/app/frame_time.h"
 #include "platform/app/screen.h"
 #include "platform/audio/audio.h"
@@ -97,6 +98,8 @@ public:
     double RealtimeSinceStartup() const;
     // True in the frame being drawn (for code that draws only when needed).
     bool Drawing() const { return drawing_; }
+    // Frame times and main-thread work per scene.
+    const FrameStats& GetFrameStats() const { return frameStats_; }
 
 private:
     double NextVirtualTime();
@@ -127,6 +130,7 @@ private:
     std::vector<std::pair<LaunchPhase, std::function<void(App&)>>> launchHooks_;
     std::vector<std::pair<FramePass, std::function<void(App&)>>> framePasses_;
     std::vector<ScreenshotRequest> pendingShots_;
+    FrameStats frameStats_;
     double stepAnchor_ = 0;
     int64_t stepsSinceAnchor_ = 0;
     bool booted_ = false;

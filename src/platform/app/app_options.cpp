@@ -51,6 +51,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, in
     cli.add_option("--input-script", o.inputScript, "Play scripted input from FILE");
     cli.add_option("--audio-capture", o.audioCapture,
                    "Write everything played to FILE.wav (headless virtual time)");
+    cli.add_option("--frame-stats", o.frameStats,
+                   "Write frame times and main-thread work per scene to FILE (JSON) at quit");
     cli.add_option("--engine", o.engine,
                    "Audio engine for this run only: default, portable or custom")
         ->check(CLI::IsMember({"default", "portable", "custom"}));

@@ -1,23 +1,35 @@
 #include "platform/gfx/graphics.h"
 
+#include "platform/anim/anim.h"
 #include "platform/app/app.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/graphic.h"
+#include "platform/gfx/raster_cache.h"
 #include "platform/gfx/sorting_group.h"
 #include "platform/gfx/sprite_mask.h"
+#include "platform/gfx/sprite_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/text/text.h"
 
 #include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
 
 namespace lumo {
 
 namespace {
 
-constexpr int64_t kTrimEveryFrames = 60;
-constexpr int64_t kKeepUnusedFrames = 300;
+// Pictures kept, in screens' worth of pixels (a texture counts as much again as its pixels):
+// a stage's sprites at two or three zoom levels in a window; headless draws only screenshots.
+constexpr size_t kBudgetScreensWindowed = 16;
+constexpr size_t kBudgetScreensHeadless = 8;
+constexpr size_t kMinBudgetBytes = static_cast<size_t>(48) << 20;
+// Texture bytes a frame uploads for sharper pictures; a full screen's worth takes ~2 ms.
+constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(6) << 20;
 
 template <class T>
 void AddOnce(std::vector<T*>& list, T* item) {
@@ -40,7 +52,31 @@ Vec2 DrawContext::RasterScaleFor(const Affine2& m) const {
             QuantizeScale(rasterBase, pixelsPerUnit * sy)};
 }
 
-Graphics::Graphics(App& app) : app_(app), fonts_(std::make_unique<FontCache>()) {}
+bool DrawContext::Shows(const Sprite& sprite, const Affine2& m) const {
+    // The sprite's box, flipped or not, in window pixels.
+    const Vec2 size = sprite.Size() * spriteUnit, pivot = sprite.Pivot() * spriteUnit;
+    const float x0 = -std::max(pivot.x, size.x - pivot.x), x1 = -x0;
+    const float y0 = -std::max(pivot.y, size.y - pivot.y), y1 = -y0;
+    const Affine2 p = toPixels * m;
+    float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+    for (Vec2 c : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+        const Vec2 q = p.Apply(c);
+        lx = std::min(lx, q.x), ly = std::min(ly, q.y);
+        hx = std::max(hx, q.x), hy = std::max(hy, q.y);
+    }
+    return hx >= viewport.x && lx <= viewport.x + viewport.width && hy >= viewport.y &&
+           ly <= viewport.y + viewport.height;
+}
+
+Graphics::Graphics(App& app)
+    : app_(app), fonts_(std::make_unique<FontCache>()), exactRasters_(app.Headless()) {
+#if defined(__GLIBC__)
+    // Textures and pictures of several megabytes come and go all the time. By default the C
+    // library starts keeping blocks that large in its heap once one has been freed, and the
+    // heap then only grows; a fixed threshold gives them back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 Graphics::~Graphics() = default;
 
@@ -94,12 +130,115 @@ void Graphics::ReleaseTextures() {
 }
 
 Texture* Graphics::TextureOf(SpriteRaster& raster) {
-    if (!raster.texture) {
-        Renderer* r = app_.GetRenderer();
-        if (!r) return nullptr;
-        raster.texture = Texture::FromPixels(*r, raster.rgba.data(), raster.width, raster.height);
-    }
+    if (!raster.Uploaded() && !Upload(raster, SIZE_MAX)) return nullptr;
     return raster.texture.get();
+}
+
+bool Graphics::Upload(SpriteRaster& raster, size_t maxBytes) {
+    Renderer* r = app_.GetRenderer();
+    if (!r) return false;
+    const size_t rowBytes = static_cast<size_t>(raster.width) * 4;
+    if (!raster.texture) {
+        raster.uploadedRows = 0;
+        if (maxBytes >= rowBytes * static_cast<size_t>(raster.height)) {
+            raster.texture =
+                Texture::FromPixels(*r, raster.rgba.data(), raster.width, raster.height);
+            if (raster.texture) raster.uploadedRows = raster.height;
+            stats_.uploaded += rowBytes * static_cast<size_t>(raster.height);
+            DropPixels(raster);
+            return raster.texture != nullptr;
+        }
+        raster.texture = Texture::Create(*r, raster.width, raster.height);
+        if (!raster.texture) return false;
+    }
+    const int rows = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(raster.height - raster.uploadedRows),
+                         std::max<size_t>(1, maxBytes / std::max<size_t>(rowBytes, 1))));
+    if (rows > 0) {
+        raster.texture->Update(&raster.rgba[static_cast<size_t>(raster.uploadedRows) * rowBytes],
+                               static_cast<int>(rowBytes), 0, raster.uploadedRows, raster.width,
+                               rows);
+        raster.uploadedRows += rows;
+        stats_.uploaded += rowBytes * static_cast<size_t>(rows);
+    }
+    DropPixels(raster);
+    return raster.Uploaded();
+}
+
+void Graphics::DropPixels(SpriteRaster& raster) {
+    if (raster.keepPixels || !raster.Uploaded()) return;
+    raster.rgba.clear();
+    raster.rgba.shrink_to_fit();
+}
+
+namespace {
+
+bool Usable(const SpriteRaster& r, RasterUse use) {
+    switch (use) {
+        case RasterUse::Texture:
+            return r.Uploaded();
+        case RasterUse::Pixels:
+            return r.HasPixels();
+        case RasterUse::Mask:
+            return r.HasPixels() || !r.alpha.empty();
+    }
+    return false;
+}
+
+}  // namespace
+
+SpriteRaster& Graphics::Ready(const Sprite& sprite, SpriteRaster& r, RasterUse use) {
+    if (use == RasterUse::Pixels) {
+        // A picture that kept only its texture draws its pixels again, once.
+        if (!r.HasPixels()) sprite.Refill(r);
+        r.keepPixels = true;
+    } else if (use == RasterUse::Mask && r.alpha.empty()) {
+        if (!r.HasPixels()) sprite.Refill(r);
+        r.alpha.resize(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+        for (size_t i = 0; i < r.alpha.size(); ++i)
+            r.alpha[i] = r.rgba[i * 4 + 3];
+        if (!r.keepPixels && !r.texture) {
+            r.rgba.clear();
+            r.rgba.shrink_to_fit();
+        }
+    }
+    return r;
+}
+
+SpriteRaster& Graphics::RasterFor(const SpriteHandle& sprite, const Affine2& transform,
+                                  const DrawContext& ctx, RasterUse use) {
+    const Vec2 ppu = sprite->ClampScale(ctx.RasterScaleFor(transform));
+    SpriteRaster* exact = sprite->Cached(ppu);
+    if (exactRasters_ || (exact && use != RasterUse::Texture)) {
+        SpriteRaster& r = exact ? *exact : sprite->RasterAt(ppu, ctx.frame);
+        r.lastUsedFrame = ctx.frame;
+        return Ready(*sprite, r, use);
+    }
+    if (exact) {
+        exact->lastUsedFrame = ctx.frame;
+        if (exact->Uploaded()) return *exact;
+    }
+    SpriteRaster* standIn =
+        sprite->Nearest(ppu, [&](const SpriteRaster& r) { return &r != exact && Usable(r, use); });
+    if (exact) {
+        // Uploaded a slice a frame while the old picture stands in.
+        const size_t slice = std::min(uploadLeft_, kUploadBytesPerFrame);
+        if (!standIn || slice > 0) {
+            const size_t before = stats_.uploaded;
+            const bool done = Upload(*exact, standIn ? slice : SIZE_MAX);
+            uploadLeft_ -= std::min(uploadLeft_, stats_.uploaded - before);
+            if (done || !standIn) return *exact;
+        }
+    } else if (standIn) {
+        // Off screen, the stand-in is as good as any picture.
+        if (ctx.Shows(*sprite, transform)) sprites_.Cache().Request(sprite, ppu, true);
+    } else {
+        // Nothing at any scale yet: wait for it (or draw it here), as when the scene loads.
+        return Ready(*sprite, sprite->RasterAt(ppu, ctx.frame), use);
+    }
+    ++stats_.standIns;
+    standIn->lastUsedFrame = ctx.frame;
+    return Ready(*sprite, *standIn, use);
 }
 
 // --- Sorting
@@ -187,6 +326,12 @@ void Graphics::Draw() {
     stats_ = {};
     if (!r) return;
     const int64_t frame = app_.Time().frameCount;
+    RasterCache& cache = sprites_.Cache();
+    const size_t screen = static_cast<size_t>(r->Width()) * static_cast<size_t>(r->Height()) * 4;
+    cache.SetBudget(std::max(kMinBudgetBytes, screen * (app_.Headless() ? kBudgetScreensHeadless
+                                                                        : kBudgetScreensWindowed)));
+    stats_.rastersIn = cache.Collect(frame);
+    uploadLeft_ = kUploadBytesPerFrame;
     Collect();
     frameCameras_.assign(cameras_.begin(), cameras_.end());
     // Insertion sort: stable, and it allocates nothing.
@@ -201,14 +346,94 @@ void Graphics::Draw() {
     }
     stats_.cameras = static_cast<int>(frameCameras_.size());
     stats_.graphics = static_cast<int>(items_.size());
+    if (const Scene* active = app_.Scenes().ActiveScene();
+        active && (active != preparedScene_ || active->LoadTime() != preparedLoadTime_)) {
+        preparedScene_ = active;
+        preparedLoadTime_ = active->LoadTime();
+        PrepareScene();
+    }
     const int width = r->Width(), height = r->Height();
     for (Camera* camera : frameCameras_)
         DrawCamera(*camera, width, height);
     r->SetClipRect(nullptr);
-    if (frame - lastTrim_ >= kTrimEveryFrames) {
-        lastTrim_ = frame;
-        sprites_.Trim(frame, kKeepUnusedFrames);
+    stats_.rasterBytes = cache.Bytes();
+}
+
+void Graphics::PrepareScene() {
+    Renderer* r = app_.GetRenderer();
+    if (!r) return;
+    const int width = r->Width(), height = r->Height();
+    // Each object is prepared for the first camera that shows its layer.
+    std::vector<DrawContext> worlds;
+    for (const Camera* camera : frameCameras_) {
+        if (camera->CullingMask() != 0 && camera->PixelViewport(width, height).height > 0)
+            worlds.push_back(WorldContext(*camera, width, height));
     }
+    if (worlds.empty()) return;
+    const DrawContext screen = ScreenContext(worlds.front());
+    auto contextFor = [&](const SceneObject* o) -> const DrawContext* {
+        if (CanvasOf(o)) return &screen;
+        const int layer = o->Layer();
+        for (const DrawContext& w : worlds) {
+            if (layer >= 0 && layer <= 31 && (w.camera->CullingMask() & (1u << layer))) return &w;
+        }
+        return nullptr;
+    };
+    RasterCache& cache = sprites_.Cache();
+    auto want = [&](const SpriteHandle& sprite, const SceneObject* o) {
+        if (!sprite || !o) return;
+        if (const DrawContext* ctx = contextFor(o)) {
+            const Affine2 m = o->WorldMatrix();
+            cache.Request(sprite, sprite->ClampScale(ctx->RasterScaleFor(m)), false);
+        }
+    };
+    for (Scene* scene : app_.Scenes().AllScenes()) {
+        for (SceneObject* root : scene->RootObjects()) {
+            for (SpriteRenderer* sr : root->GetComponentsInChildren<SpriteRenderer>(true))
+                want(sr->GetSprite(), sr->Object());
+            for (SpriteMask* m : root->GetComponentsInChildren<SpriteMask>(true))
+                want(m->GetSprite(), m->Object());
+            // Sprites an animation puts on its objects later.
+            for (AnimatorComponent* a : root->GetComponentsInChildren<AnimatorComponent>(true)) {
+                const AnimatorController* c = a->GetAnimator().Controller();
+                if (!c) continue;
+                for (const AnimationSpriteRef& ref : c->sprites) {
+                    const std::string& path = c->paths[static_cast<size_t>(ref.pathIndex)];
+                    const SceneObject* target =
+                        path.empty() ? a->Object() : a->Object()->FindChild(path);
+                    want(sprites_.Get(ref.sprite), target);
+                }
+            }
+        }
+    }
+}
+
+DrawContext Graphics::WorldContext(const Camera& camera, int width, int height) const {
+    const Rect vp = camera.PixelViewport(width, height);
+    const float base = vp.height / 10.8f;
+    DrawContext world;
+    world.renderer = app_.GetRenderer();
+    world.graphics = const_cast<Graphics*>(this);
+    world.camera = &camera;
+    world.toPixels = camera.WorldToPixels(width, height);
+    world.spriteUnit = 1;
+    world.pixelsPerUnit = camera.PixelsPerUnit(width, height);
+    world.rasterBase = base;
+    world.rasterScale = QuantizeScale(base, world.pixelsPerUnit);
+    world.viewport = vp;
+    world.frame = app_.Time().frameCount;
+    return world;
+}
+
+DrawContext Graphics::ScreenContext(const DrawContext& world) const {
+    const Rect& vp = world.viewport;
+    const float s = vp.height / Canvas::kReferenceHeight;
+    DrawContext screen = world;
+    screen.toPixels = {s, 0, 0, -s, vp.x + vp.width * 0.5f, vp.y + vp.height * 0.5f};
+    screen.spriteUnit = 100;
+    screen.pixelsPerUnit = world.rasterBase;
+    screen.rasterScale = world.rasterBase;
+    return screen;
 }
 
 void Graphics::DrawCamera(Camera& camera, int width, int height) {
@@ -221,24 +446,8 @@ void Graphics::DrawCamera(Camera& camera, int width, int height) {
     }
     const uint32_t culling = camera.CullingMask();
     if (culling != 0) {
-        const float base = vp.height / 10.8f;
-        DrawContext world;
-        world.renderer = &r;
-        world.graphics = this;
-        world.camera = &camera;
-        world.toPixels = camera.WorldToPixels(width, height);
-        world.spriteUnit = 1;
-        world.pixelsPerUnit = camera.PixelsPerUnit(width, height);
-        world.rasterBase = base;
-        world.rasterScale = QuantizeScale(base, world.pixelsPerUnit);
-        world.frame = app_.Time().frameCount;
-
-        const float s = vp.height / Canvas::kReferenceHeight;
-        DrawContext screen = world;
-        screen.toPixels = {s, 0, 0, -s, vp.x + vp.width * 0.5f, vp.y + vp.height * 0.5f};
-        screen.spriteUnit = 100;
-        screen.pixelsPerUnit = base;
-        screen.rasterScale = base;
+        DrawContext world = WorldContext(camera, width, height);
+        DrawContext screen = ScreenContext(world);
 
         const Canvas* lastCanvas = nullptr;
         bool canvasShown = false;

@@ -22,14 +22,21 @@ class Canvas;
 class FontCache;
 class Graphic;
 class Graphics;
+class Scene;
 class SceneObject;
 class SortingGroup;
 class SpriteMask;
+
+// What a picture is wanted for: drawing its texture, reading its pixels (a masked sprite), or
+// reading its coverage (a mask: one byte a pixel is kept).
+enum class RasterUse : int32_t { Texture = 0, Pixels = 1, Mask = 2 };
 
 // What one graphic is drawn with; built by the pass for each camera and space.
 struct DrawContext {
     // The scale step a picture under `transform` is drawn at, per axis of its own.
     Vec2 RasterScaleFor(const Affine2& transform) const;
+    // Whether a sprite under `transform` (its space) can reach the viewport.
+    bool Shows(const Sprite& sprite, const Affine2& transform) const;
 
     Renderer* renderer = nullptr;
     Graphics* graphics = nullptr;
@@ -40,6 +47,7 @@ struct DrawContext {
     float pixelsPerUnit = 100;       // window pixels per sprite world unit, exact
     float rasterBase = 100;          // viewport height / 10.8: where scale steps start
     float rasterScale = 100;         // pixelsPerUnit as a scale step (for text)
+    Rect viewport;                   // pixels
     int64_t frame = 0;
     int itemLayer = 0;  // the layer and order masks compare (the outermost group's)
     int itemOrder = 0;
@@ -51,6 +59,10 @@ struct GraphicsStats {
     int graphics = 0;  // sorted this frame
     int drawn = 0;     // draw calls over all cameras
     int maskComposes = 0;
+    int rastersIn = 0;       // pictures drawn by workers, taken in this frame
+    int standIns = 0;        // sprites drawn from a picture at another scale
+    size_t uploaded = 0;     // texture bytes uploaded
+    size_t rasterBytes = 0;  // kept pictures and their textures
 };
 
 class Graphics {
@@ -72,6 +84,17 @@ public:
     bool IsOnCanvas(const SceneObject* object) const { return CanvasOf(object) != nullptr; }
     // A raster's texture, uploaded on first use (null without a renderer).
     Texture* TextureOf(SpriteRaster& raster);
+    // The picture to draw a sprite with under `transform` (the context's space). Exact pictures
+    // (headless, or SetExactRasters) are waited for. Otherwise the exact picture if it is kept
+    // and uploaded; else a worker is asked for it and the nearest kept one stands in (drawn
+    // scaled), and a large texture is uploaded over a few frames.
+    SpriteRaster& RasterFor(const SpriteHandle& sprite, const Affine2& transform,
+                            const DrawContext& ctx, RasterUse use);
+    bool ExactRasters() const { return exactRasters_; }
+    void SetExactRasters(bool exact) { exactRasters_ = exact; }
+    // Asks the workers for every picture the active scene's sprites, masks and animations can
+    // show at the cameras' present scales (done on the first frame drawn of each scene).
+    void PrepareScene();
     // The masks live this frame, for renderers that ask.
     struct LiveMask {
         SpriteMask* mask;
@@ -113,6 +136,11 @@ private:
     const Canvas* CanvasOf(const SceneObject* object) const;
     Camera* CanvasCamera(const Canvas* canvas) const;
     void DrawCamera(Camera& camera, int width, int height);
+    DrawContext WorldContext(const Camera& camera, int width, int height) const;
+    DrawContext ScreenContext(const DrawContext& world) const;
+    bool Upload(SpriteRaster& raster, size_t maxBytes);
+    static void DropPixels(SpriteRaster& raster);
+    static SpriteRaster& Ready(const Sprite& sprite, SpriteRaster& raster, RasterUse use);
 
     App& app_;
     SpriteLibrary sprites_;
@@ -129,7 +157,10 @@ private:
     std::vector<LiveMask> liveMasks_;
     std::vector<const SortingGroup*> groupChain_;
     GraphicsStats stats_;
-    int64_t lastTrim_ = 0;
+    bool exactRasters_ = false;
+    const Scene* preparedScene_ = nullptr;
+    double preparedLoadTime_ = -2;
+    size_t uploadLeft_ = 0;  // texture bytes this frame may still upload
 };
 
 }  // namespace lumo

@@ -101,7 +101,11 @@ PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> m
             const int i0 = std::max(0, static_cast<int>(std::floor(lo)) - 1);
             const int i1 = std::min(reach.x1 - reach.x0, static_cast<int>(std::ceil(hi)) + 1);
             const int mwi = m.raster->width, mhi = m.raster->height;
-            const uint8_t* alpha = m.raster->rgba.data() + 3;
+            // Masks keep their alpha alone (one byte a pixel); a picture fresh from the
+            // drawing still has all four.
+            const bool plane = !m.raster->alpha.empty();
+            const uint8_t* alpha = plane ? m.raster->alpha.data() : m.raster->rgba.data() + 3;
+            const size_t stride = plane ? 1 : 4;
             float px = p0.x + t.a * static_cast<float>(i0);
             float py = p0.y + t.b * static_cast<float>(i0);
             for (int i = i0; i < i1; ++i, px += t.a, py += t.b) {
@@ -111,7 +115,7 @@ PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> m
                 uint8_t& c = coverage[static_cast<size_t>(reach.x0 + i)];
                 c = std::max(c, alpha[(static_cast<size_t>(my) * static_cast<size_t>(mwi) +
                                        static_cast<size_t>(mx)) *
-                                      4]);
+                                      stride]);
             }
             touched0 = std::min(touched0, reach.x0 + i0);
             touched1 = std::max(touched1, reach.x0 + i1);

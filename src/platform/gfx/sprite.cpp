@@ -1,6 +1,7 @@
 #include "platform/gfx/sprite.h"
 
 #include "platform/files/files.h"
+#include "platform/gfx/raster_cache.h"
 #include "platform/gfx/svg_document.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <system_error>
+#include <thread>
 
 namespace lumo {
 
@@ -50,6 +52,11 @@ void PaintPlaceholder(SpriteRaster& raster) {
 SpriteRaster::SpriteRaster() : id(NextRasterId()) {}
 SpriteRaster::~SpriteRaster() = default;
 
+size_t SpriteRaster::Bytes() const {
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    return rgba.capacity() + alpha.capacity() + (texture ? texels : 0);
+}
+
 Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
@@ -59,29 +66,66 @@ float QuantizeScale(float base, float pixelsPerUnit) {
     return base * std::exp2(steps / 8.0f);
 }
 
-SpriteRaster& Sprite::RasterAt(Vec2 pixelsPerUnit, int64_t frame) const {
-    const Vec2 ppu{std::clamp(pixelsPerUnit.x, 1.0f, kMaxRasterSide / std::max(size_.x, 1e-3f)),
-                   std::clamp(pixelsPerUnit.y, 1.0f, kMaxRasterSide / std::max(size_.y, 1e-3f))};
+Vec2 Sprite::ClampScale(Vec2 pixelsPerUnit) const {
+    return {std::clamp(pixelsPerUnit.x, 1.0f, kMaxRasterSide / std::max(size_.x, 1e-3f)),
+            std::clamp(pixelsPerUnit.y, 1.0f, kMaxRasterSide / std::max(size_.y, 1e-3f))};
+}
+
+SpriteRaster* Sprite::Cached(Vec2 ppu) const {
     for (auto& raster : rasters_) {
-        if (raster->pixelsPerUnit == ppu) {
-            raster->lastUsedFrame = frame;
-            return *raster;
-        }
+        if (raster->pixelsPerUnit == ppu) return raster.get();
     }
+    return nullptr;
+}
+
+SpriteRaster* Sprite::Nearest(Vec2 ppu,
+                              const std::function<bool(const SpriteRaster&)>& usable) const {
+    // Sharper pictures first (shrinking loses less than enlarging), then the closest scale.
+    SpriteRaster* best = nullptr;
+    auto rank = [&](const SpriteRaster& r) {
+        const bool sharper = r.pixelsPerUnit.x >= ppu.x && r.pixelsPerUnit.y >= ppu.y;
+        const float distance = std::abs(std::log2(r.pixelsPerUnit.x / ppu.x)) +
+                               std::abs(std::log2(r.pixelsPerUnit.y / ppu.y));
+        return std::pair{sharper ? 0 : 1, distance};
+    };
+    for (auto& raster : rasters_) {
+        if (!usable(*raster)) continue;
+        if (!best || rank(*raster) < rank(*best)) best = raster.get();
+    }
+    return best;
+}
+
+std::unique_ptr<SpriteRaster> Sprite::Rasterize(Vec2 ppu, std::string* error) const {
     auto raster = std::make_unique<SpriteRaster>();
     raster->pixelsPerUnit = ppu;
     raster->width = std::max(1, static_cast<int>(std::ceil(size_.x * ppu.x - 1e-3f)));
     raster->height = std::max(1, static_cast<int>(std::ceil(size_.y * ppu.y - 1e-3f)));
-    raster->lastUsedFrame = frame;
-    raster->rgba.assign(static_cast<size_t>(raster->width) * raster->height * 4, 0);
-    std::string error;
-    if (placeholder_ || !document_) {
-        PaintPlaceholder(*raster);
-    } else if (!document_->Render(ppu / 100.0f, raster->width, raster->height, raster->rgba,
-                                  &error)) {
-        log::Error("Sprite {0}: cannot draw it: {1}", name_, error);
+    if (placeholder_ || !document_ ||
+        !document_->Render(ppu / 100.0f, raster->width, raster->height, raster->rgba, error)) {
+        raster->rgba.assign(static_cast<size_t>(raster->width) * raster->height * 4, 0);
         PaintPlaceholder(*raster);
     }
+    return raster;
+}
+
+void Sprite::Refill(SpriteRaster& raster) const {
+    std::string error;
+    auto fresh = Rasterize(raster.pixelsPerUnit, &error);
+    if (!error.empty()) log::Error("Sprite {0}: cannot draw it: {1}", name_, error);
+    raster.rgba = std::move(fresh->rgba);
+}
+
+SpriteRaster& Sprite::RasterAt(Vec2 pixelsPerUnit, int64_t frame) const {
+    const Vec2 ppu = ClampScale(pixelsPerUnit);
+    if (SpriteRaster* raster = Cached(ppu)) {
+        raster->lastUsedFrame = frame;
+        return *raster;
+    }
+    if (cache_) return cache_->Exact(*this, ppu, frame);
+    std::string error;
+    auto raster = Rasterize(ppu, &error);
+    if (!error.empty()) log::Error("Sprite {0}: cannot draw it: {1}", name_, error);
+    raster->lastUsedFrame = frame;
     ++rasterizeCount_;
     rasters_.push_back(std::move(raster));
     return *rasters_.back();
@@ -98,17 +142,39 @@ void Sprite::Trim(int64_t frame) const {
 }
 
 void Sprite::ReleaseTextures() const {
-    for (auto& raster : rasters_)
+    for (auto& raster : rasters_) {
         raster->texture.reset();
+        raster->uploadedRows = 0;
+    }
+    // A picture kept only as a texture is gone with it.
+    std::erase_if(rasters_, [](const auto& r) { return !r->HasPixels() && r->alpha.empty(); });
 }
 
 // --- Library
 
-SpriteLibrary::SpriteLibrary() {
+SpriteLibrary::SpriteLibrary(int workers) {
     roots_.push_back(files::AssetPath("sprites"));
+    if (workers < 0) {
+        // Enough to draw a scene's pictures side by side, leaving the machine room for the
+        // frame loop, the audio and the driver.
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        workers = std::clamp(cores - 2, 1, 4);
+    }
+    cache_ = std::make_shared<RasterCache>(workers);
 }
 
-SpriteLibrary::~SpriteLibrary() = default;
+SpriteLibrary::~SpriteLibrary() {
+    // Workers end while the library still holds the cache, never from a job's last reference.
+    cache_->Stop();
+}
+
+std::vector<SpriteHandle> SpriteLibrary::Loaded() const {
+    std::vector<SpriteHandle> out;
+    for (const auto& [name, sprite] : sprites_) {
+        if (std::find(out.begin(), out.end(), sprite) == out.end()) out.push_back(sprite);
+    }
+    return out;
+}
 
 void SpriteLibrary::AddSearchRoot(std::filesystem::path root) {
     roots_.push_back(std::move(root));
@@ -190,6 +256,7 @@ SpriteHandle SpriteLibrary::Make(const std::string& name, std::string_view svg,
                                  const std::string& source) {
     std::shared_ptr<Sprite> sprite(new Sprite());
     sprite->name_ = name;
+    sprite->cache_ = cache_;
     if (!source.empty()) {
         std::string error;
         sprite->document_ = SvgDocument::Parse(svg, &error);
@@ -207,6 +274,7 @@ SpriteHandle SpriteLibrary::Make(const std::string& name, std::string_view svg,
         sprite->size_ = {kPlaceholderUnits, kPlaceholderUnits};
         sprite->pivot_ = sprite->size_ * 0.5f;
     }
+    cache_->Track(sprite);
     return sprite;
 }
 

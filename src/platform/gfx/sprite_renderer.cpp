@@ -60,7 +60,9 @@ void SpriteRenderer::Awake() {
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (!sprite_ || color_.a <= 0) return;
     const Affine2 world = Object()->WorldMatrix();
-    SpriteRaster& raster = sprite_->RasterAt(ctx.RasterScaleFor(world), ctx.frame);
+    const RasterUse use =
+        maskInteraction_ == SpriteMaskInteraction::None ? RasterUse::Texture : RasterUse::Pixels;
+    SpriteRaster& raster = ctx.graphics->RasterFor(sprite_, world, ctx, use);
     const Affine2 texelToSpace =
         world * TexelToLocal(*sprite_, raster, ctx.spriteUnit, flipX_, flipY_);
     Texture* texture = nullptr;
@@ -97,7 +99,8 @@ Texture* SpriteRenderer::MaskedTexture(DrawContext& ctx, SpriteRaster& raster,
         if (!mask.Affects(ctx.itemLayer, ctx.itemOrder)) continue;
         const Sprite& sprite = *mask.GetSprite();
         const Affine2 maskWorld = mask.Object()->WorldMatrix();
-        SpriteRaster& mr = sprite.RasterAt(ctx.RasterScaleFor(maskWorld), ctx.frame);
+        SpriteRaster& mr =
+            ctx.graphics->RasterFor(mask.GetSprite(), maskWorld, ctx, RasterUse::Mask);
         const Affine2 maskToSpace =
             maskWorld * TexelToLocal(sprite, mr, ctx.spriteUnit, false, false);
         Vec2 mlo, mhi;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace lumo {
@@ -129,15 +130,24 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::str
     return doc;
 }
 
-bool SvgDocument::Render(Vec2 unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
+bool SvgDocument::Render(Vec2 unitsToPixels, int width, int height, PixelBuffer& rgba,
                          std::string* error) const {
-    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // Cairo draws straight into the picture's own memory, which is then turned into RGBA in
+    // place: no second copy of a large picture.
+    const int stride = width * 4;
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != stride) {
+        if (error) *error = "picture too wide";
+        return false;
+    }
+    rgba.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(rgba.data(), CAIRO_FORMAT_ARGB32,
+                                                                   width, height, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         if (error) *error = cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
         return false;
     }
+    std::unique_lock lock(renderMutex_);
     cairo_t* cr = cairo_create(surface);
     // The scale goes on the context, so a stretched picture is drawn stretched (the viewport
     // alone would keep the drawing's aspect ratio).
@@ -148,26 +158,33 @@ bool SvgDocument::Render(Vec2 unitsToPixels, int width, int height, std::vector<
     if (!ok && error) *error = gerror ? gerror->message : "cannot draw the SVG";
     if (gerror) g_error_free(gerror);
     cairo_destroy(cr);
+    lock.unlock();
     cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height && ok; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        uint8_t* out = &rgba[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
+    cairo_surface_destroy(surface);
+    if (!ok) {
+        std::fill(rgba.begin(), rgba.end(), 0);
+        return false;
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = &rgba[static_cast<size_t>(y) * static_cast<size_t>(stride)];
         for (int x = 0; x < width; ++x) {
             // Cairo's pixels are premultiplied native-endian ARGB.
-            uint32_t p = row[x];
+            uint8_t* out = row + static_cast<size_t>(x) * 4;
+            uint32_t p;
+            std::memcpy(&p, out, 4);
             uint32_t a = p >> 24;
-            if (a == 0) continue;
+            if (a == 0) {
+                std::memset(out, 0, 4);
+                continue;
+            }
             uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            out[x * 4 + 0] = static_cast<uint8_t>(std::min(255u, (r * 255 + a / 2) / a));
-            out[x * 4 + 1] = static_cast<uint8_t>(std::min(255u, (g * 255 + a / 2) / a));
-            out[x * 4 + 2] = static_cast<uint8_t>(std::min(255u, (b * 255 + a / 2) / a));
-            out[x * 4 + 3] = static_cast<uint8_t>(a);
+            out[0] = static_cast<uint8_t>(std::min(255u, (r * 255 + a / 2) / a));
+            out[1] = static_cast<uint8_t>(std::min(255u, (g * 255 + a / 2) / a));
+            out[2] = static_cast<uint8_t>(std::min(255u, (b * 255 + a / 2) / a));
+            out[3] = static_cast<uint8_t>(a);
         }
     }
-    cairo_surface_destroy(surface);
-    return ok;
+    return true;
 }
 
 }  // namespace lumo

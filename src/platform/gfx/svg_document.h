@@ -1,10 +1,12 @@
 #pragma once
 // A parsed SVG drawing (internal to the graphics module: wraps librsvg).
 
+#include "platform/gfx/pixel_buffer.h"
 #include "platform/math/math.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,13 +29,16 @@ public:
     std::optional<Vec2> Pivot() const { return pivot_; }
 
     // Draws the whole viewBox at `unitsToPixels` pixels per user unit (x and y may differ) from
-    // the top-left corner of a width x height picture (straight RGBA).
-    bool Render(Vec2 unitsToPixels, int width, int height, std::vector<uint8_t>& rgba,
+    // the top-left corner of a width x height picture (straight RGBA). Any thread may call it:
+    // one librsvg handle must not draw on two threads at once, so drawings of one document
+    // take turns (different documents draw side by side).
+    bool Render(Vec2 unitsToPixels, int width, int height, PixelBuffer& rgba,
                 std::string* error) const;
 
 private:
     SvgDocument() = default;
     void* handle_ = nullptr;  // RsvgHandle
+    mutable std::mutex renderMutex_;
     Vec2 viewBox_;
     std::optional<Vec2> pivot_;
 };

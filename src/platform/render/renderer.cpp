@@ -53,6 +53,14 @@ std::unique_ptr<Texture> Texture::FromPixels(Renderer& renderer, const uint8_t* 
     return std::unique_ptr<Texture>(new Texture(t, width, height));
 }
 
+std::unique_ptr<Texture> Texture::Create(Renderer& renderer, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<Texture>(new Texture(t, width, height));
+}
+
 std::unique_ptr<Texture> Texture::CreateTarget(Renderer& renderer, int width, int height) {
     SDL_Texture* t = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, width, height);

@@ -33,6 +33,8 @@ public:
 
     static std::unique_ptr<Texture> FromPixels(Renderer& renderer, const uint8_t* rgba, int width,
                                                int height);
+    // A texture to be filled by Update (its pixels are undefined until then).
+    static std::unique_ptr<Texture> Create(Renderer& renderer, int width, int height);
     // A texture that can be drawn into (SetTarget).
     static std::unique_ptr<Texture> CreateTarget(Renderer& renderer, int width, int height);
     // A texture whose pixels are replaced often (Update).

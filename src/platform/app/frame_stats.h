@@ -1,0 +1,67 @@
+#pragma once
+// How smoothly frames came, per scene: the time from one frame's start to the next and the
+// main thread's own work in each frame (its CPU time: waiting for the display or for other
+// threads does not count). A summary is logged when a scene's frames end and can be written
+// as JSON (--frame-stats FILE).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumo {
+
+struct FrameTimeFigures {
+    double p50 = 0, p95 = 0, p99 = 0, max = 0;  // milliseconds
+};
+
+struct SceneFrameStats {
+    std::string scene;
+    int frames = 0;
+    FrameTimeFigures frameTime;
+    FrameTimeFigures work;
+    int longFrames = 0;  // frame times over twice the display period
+    double displayPeriodMs = 0;
+};
+
+// The nearest-rank percentile (0..100) of samples; 0 for none.
+double Percentile(std::vector<double> samples, double percent);
+
+class FrameStats {
+public:
+    explicit FrameStats(double displayPeriodSeconds = 1.0 / 60.0);
+
+    void SetDisplayPeriod(double seconds);
+    double DisplayPeriod() const { return period_; }
+
+    // A frame starts at wall-clock `now` (seconds) in `scene`; the time since the previous
+    // start belongs to the previous frame. A new scene ends the previous scene's figures.
+    void BeginFrame(std::string_view scene, double now);
+    // The main thread's work in the frame begun last (seconds).
+    void EndFrame(double workSeconds);
+    // Ends the current scene's figures (at quit).
+    void Finish();
+
+    // Every scene's figures so far, in order.
+    const std::vector<SceneFrameStats>& Scenes() const { return done_; }
+    std::string ToJson() const;
+    bool WriteJson(const std::filesystem::path& file, std::string* error) const;
+
+    // This thread's CPU time in seconds (wall time where the system has no such clock).
+    static double ThreadCpuSeconds();
+
+private:
+    void CloseScene();
+
+    double period_;
+    std::string scene_;
+    bool open_ = false;
+    bool frameOpen_ = false;
+    double lastStart_ = 0;
+    std::vector<double> frameTimes_;
+    std::vector<double> work_;
+    std::vector<SceneFrameStats> done_;
+};
+
+}  // namespace lumo

@@ -1,0 +1,97 @@
+#pragma once
+// The pictures of every sprite under one memory budget (internal to the graphics module).
+// Pictures are drawn from their SVG on worker threads, so that a frame never waits for
+// librsvg: the main thread asks for a picture, keeps drawing the nearest one it has, and
+// takes the new one in at the start of a later frame. When a frame must have the exact
+// picture (headless screenshots, a sprite's very first one) it waits for it, drawing it
+// itself if no worker has started it yet. Pixels are uploaded as textures by the caller, on
+// the main thread. The least recently drawn pictures go first when over budget.
+
+#include "platform/gfx/sprite.h"
+#include "platform/math/math.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace lumo {
+
+class RasterCache {
+public:
+    // `workers` threads draw pictures; 0 draws everything on the calling thread.
+    explicit RasterCache(int workers);
+    ~RasterCache();
+    RasterCache(const RasterCache&) = delete;
+    RasterCache& operator=(const RasterCache&) = delete;
+
+    // Ends the workers; queued pictures are dropped and later ones drawn on the caller.
+    void Stop();
+    int Workers() const { return static_cast<int>(threads_.size()); }
+
+    // Bytes of pixels and textures kept at most (pictures in use in the last frames stay even
+    // over it).
+    size_t Budget() const { return budget_; }
+    void SetBudget(size_t bytes) { budget_ = bytes; }
+    // Bytes kept after the last Collect.
+    size_t Bytes() const { return bytes_; }
+    size_t Evicted() const { return evicted_; }
+
+    // --- Main thread only
+    // Sprites whose pictures count against the budget.
+    void Track(const SpriteHandle& sprite);
+    // The picture at exactly this (clamped) scale, waited for or drawn now.
+    SpriteRaster& Exact(const Sprite& sprite, Vec2 pixelsPerUnit, int64_t frame);
+    // Queues the picture unless it is kept or queued. A `refinement` replaces the sprite's
+    // refinements still waiting in the queue (a zooming camera only wants the latest scale);
+    // otherwise it is a preload and stays queued. True if queued now.
+    bool Request(const SpriteHandle& sprite, Vec2 pixelsPerUnit, bool refinement);
+    // Takes finished pictures into their sprites, then keeps to the budget. Returns how many
+    // pictures came in.
+    int Collect(int64_t frame);
+    // Waits until no picture is queued or being drawn, then collects (tests and loading).
+    void Finish(int64_t frame);
+    size_t Pending() const { return pending_.size(); }
+    bool IsPending(const Sprite& sprite, Vec2 pixelsPerUnit) const;
+
+private:
+    enum class State { Queued, Running, Done, Dropped };
+    struct Job {
+        SpriteHandle sprite;
+        Vec2 ppu;
+        bool refinement = false;
+        State state = State::Queued;  // under mutex_
+        std::unique_ptr<SpriteRaster> raster;
+        std::string error;
+    };
+    using Key = std::pair<const Sprite*, std::pair<float, float>>;
+    static Key KeyOf(const Sprite* s, Vec2 ppu) { return {s, {ppu.x, ppu.y}}; }
+
+    void WorkerLoop();
+    SpriteRaster& Insert(const Sprite& sprite, std::unique_ptr<SpriteRaster> raster,
+                         const std::string& error, int64_t frame);
+    void KeepToBudget(int64_t frame);
+
+    size_t budget_ = static_cast<size_t>(256) << 20;
+    size_t bytes_ = 0;
+    size_t evicted_ = 0;
+    std::vector<std::weak_ptr<const Sprite>> tracked_;
+    std::map<Key, std::shared_ptr<Job>> pending_;  // main thread
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable finished_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::vector<std::shared_ptr<Job>> done_;  // handed back; destroyed on the main thread
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace lumo

@@ -1,0 +1,187 @@
+#include "platform/gfx/raster_cache.h"
+
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_test_scene.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumo::testing {
+namespace {
+
+// A drawing with curves, strokes and translucency, so that pictures differ at every scale.
+std::string Badge(int hue) {
+    return fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 300 200\">"
+        "<ellipse cx=\"150\" cy=\"100\" rx=\"140\" ry=\"90\" fill=\"hsl({0},70%,50%)\" "
+        "stroke=\"#202020\" stroke-width=\"9\"/>"
+        "<path d=\"M40 160 Q150 {1} 260 160\" fill=\"none\" stroke=\"#ffffff\" "
+        "stroke-opacity=\"0.6\" stroke-width=\"17\"/></svg>",
+        hue, 20 + hue / 4);
+}
+
+const std::vector<float> kScales = {10, 13.5f, 17.25f, 25, 41};
+
+TEST(RasterCache, BudgetDropsTheLeastRecentlyDrawnPicturesFirst) {
+    SpriteLibrary library(0);
+    SpriteHandle a = library.FromSvg("a", SolidSvg("#ff0000"));
+    SpriteHandle b = library.FromSvg("b", SolidSvg("#00ff00"));
+    // 2 x 2 units: 20, 40 and 80 pixels a side, 4 bytes a pixel.
+    a->RasterAt(10, 1);
+    a->RasterAt(20, 2);
+    a->RasterAt(40, 3);
+    b->RasterAt(10, 1);
+    RasterCache& cache = library.Cache();
+    cache.Collect(4);
+    EXPECT_EQ(cache.Bytes(), 1600u + 6400u + 25600u + 1600u);
+
+    // Spare pictures of a sprite go before the only picture of another, oldest first.
+    cache.SetBudget(30000);
+    cache.Collect(10);
+    EXPECT_EQ(a->RasterCount(), 1u);
+    EXPECT_NE(a->Cached({40, 40}), nullptr);
+    EXPECT_EQ(b->RasterCount(), 1u);
+    EXPECT_EQ(cache.Bytes(), 25600u + 1600u);
+
+    // What the last frames drew stays, even over the budget.
+    b->RasterAt(10, 10);
+    cache.SetBudget(1000);
+    cache.Collect(11);
+    EXPECT_EQ(a->RasterCount(), 0u);
+    EXPECT_EQ(b->RasterCount(), 1u);
+    EXPECT_EQ(cache.Bytes(), 1600u);
+    EXPECT_EQ(cache.Evicted(), 3u);
+
+    // A dropped picture is drawn again when it is needed.
+    EXPECT_EQ(a->RasterAt(40, 12).width, 80);
+    EXPECT_EQ(a->RasterizeCount(), 4);
+}
+
+// Pictures from the workers, waited for or taken over by the main thread, are the very
+// pixels the main thread draws alone, each drawn once.
+TEST(RasterCacheThreaded, WorkersDrawTheSamePicturesAsTheMainThread) {
+    SpriteLibrary reference(0);
+    SpriteLibrary library(3);
+    std::vector<SpriteHandle> sprites;
+    std::vector<SpriteHandle> references;
+    for (int i = 0; i < 4; ++i) {
+        sprites.push_back(library.FromSvg(fmt::format("badge{0}", i), Badge(i * 80)));
+        references.push_back(reference.FromSvg(fmt::format("badge{0}", i), Badge(i * 80)));
+    }
+    RasterCache& cache = library.Cache();
+    for (const SpriteHandle& s : sprites) {
+        for (float scale : kScales)
+            EXPECT_TRUE(cache.Request(s, {scale, scale}, false));
+    }
+    EXPECT_FALSE(cache.Request(sprites[0], {10, 10}, false)) << "already queued";
+    // Half of them are needed at once: queued ones are drawn here, running ones waited for.
+    for (size_t i = 0; i < sprites.size(); i += 2) {
+        for (auto it = kScales.rbegin(); it != kScales.rend(); ++it) {
+            const SpriteRaster& r = sprites[i]->RasterAt(*it, 1);
+            EXPECT_EQ(r.rgba, references[i]->RasterAt(*it, 1).rgba) << i << " at " << *it;
+        }
+    }
+    cache.Finish(2);
+    EXPECT_EQ(cache.Pending(), 0u);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        EXPECT_EQ(sprites[i]->RasterCount(), kScales.size());
+        EXPECT_EQ(sprites[i]->RasterizeCount(), static_cast<int>(kScales.size()));
+        for (float scale : kScales) {
+            const SpriteRaster* r = sprites[i]->Cached({scale, scale});
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->rgba, references[i]->RasterAt(scale, 1).rgba) << i << " at " << scale;
+        }
+    }
+}
+
+TEST(RasterCacheThreaded, ALaterRefinementOfASpriteReplacesOnesStillQueued) {
+    SpriteLibrary library(1);
+    std::vector<SpriteHandle> busy;
+    for (int i = 0; i < 6; ++i)
+        busy.push_back(library.FromSvg(fmt::format("busy{0}", i), Badge(i * 50)));
+    SpriteHandle zooming = library.FromSvg("zooming", Badge(200));
+    RasterCache& cache = library.Cache();
+    // The one worker has plenty queued ahead of the zoom steps.
+    for (const SpriteHandle& s : busy)
+        cache.Request(s, {41, 41}, false);
+    for (float scale : kScales)
+        cache.Request(zooming, {scale, scale}, true);
+    cache.Finish(1);
+    EXPECT_NE(zooming->Cached({41, 41}), nullptr) << "the last step asked for";
+    EXPECT_LT(zooming->RasterizeCount(), static_cast<int>(kScales.size()));
+    for (const SpriteHandle& s : busy)
+        EXPECT_NE(s->Cached({41, 41}), nullptr) << "preloads are never replaced";
+}
+
+// In a window, a camera zoom draws the picture it has, scaled, and takes the sharper one in
+// when a worker has drawn it; headless, the zoomed frame is exact at once.
+TEST(RasterCacheThreaded, ZoomDrawsAStandInUntilTheSharperPictureArrives) {
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "windowed");
+        GfxScene s;
+        SceneObject* camera = nullptr;
+        SpriteRenderer* red = nullptr;
+        s.GetApp().GetGraphics().SetExactRasters(exact);
+        s.Build([&](Scene& scene) {
+            camera = scene.Find("Camera");
+            red = AddSprite(scene, "red", {0, 0});
+        });
+        s.Frame();
+        const Sprite& sprite = *red->GetSprite();
+        EXPECT_EQ(sprite.RasterCount(), 1u);
+        camera->SetLocalScale({0.5f, 0.5f});
+        s.Frame();
+        const GraphicsStats& stats = s.GetApp().GetGraphics().LastFrameStats();
+        EXPECT_EQ(stats.standIns, exact ? 0 : 1);
+        EXPECT_EQ(s.AtWorld(1.9f, 0), kRed);
+        EXPECT_EQ(s.AtWorld(2.1f, 0), kBlack);
+        EXPECT_EQ(sprite.Cached({20, 20}) != nullptr, exact);
+        s.GetApp().GetGraphics().Sprites().Cache().Finish(s.GetApp().Time().frameCount);
+        s.Frame();
+        EXPECT_EQ(s.GetApp().GetGraphics().LastFrameStats().standIns, 0);
+        EXPECT_NE(sprite.Cached({20, 20}), nullptr);
+        EXPECT_EQ(s.AtWorld(1.9f, 0), kRed);
+        EXPECT_EQ(sprite.RasterizeCount(), 2);
+    }
+}
+
+// A picture drawn plain keeps only its texture; when a mask later covers its sprite, its
+// pixels are drawn again and the masked picture is the one an always-masked sprite shows.
+TEST(RasterCache, APictureKeptAsATextureCanBeMaskedLater) {
+    auto build = [](GfxScene& s, SpriteRenderer** red) {
+        s.Build([&](Scene& scene) {
+            *red = AddSprite(scene, "red", {0, 0});
+            SceneObject* m = scene.CreateObject("Mask");
+            m->SetLocalPosition({0.5f, 0});
+            m->AddComponent<SpriteMask>("mask");
+        });
+    };
+    GfxScene later;
+    SpriteRenderer* red = nullptr;
+    later.GetApp().GetGraphics().SetExactRasters(false);
+    build(later, &red);
+    later.Frame();
+    const SpriteRaster* plain = red->GetSprite()->Cached({10, 10});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->Uploaded());
+    EXPECT_FALSE(plain->HasPixels());
+    red->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+    later.Frame();
+
+    GfxScene always;
+    SpriteRenderer* red2 = nullptr;
+    build(always, &red2);
+    red2->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+    always.Frame();
+    for (float x = -1.2f; x <= 1.2f; x += 0.1f) {
+        EXPECT_EQ(later.AtWorld(x, 0), always.AtWorld(x, 0)) << "at " << x;
+    }
+    EXPECT_EQ(later.AtWorld(0.5f, 0), kRed);
+    EXPECT_EQ(later.AtWorld(-0.5f, 0), kBlack);
+}
+
+}  // namespace
+}  // namespace lumo::testing

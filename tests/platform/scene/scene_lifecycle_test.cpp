@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo {
@@ -166,6 +168,48 @@ TEST_F(SceneLifecycle, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
     EXPECT_TRUE(op->IsDone());
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(scenes.ActiveSceneName(), "A");
+}
+
+// Cancels a held load when it goes, as the routine that holds one does.
+class LoadHolder : public Component {
+public:
+    explicit LoadHolder(SceneManager* scenes) : scenes_(scenes) {}
+    void Hold(std::string_view name) {
+        operation_ = scenes_->LoadSceneAsync(name);
+        operation_->SetAllowSceneActivation(false);
+    }
+    void OnDestroy() override { scenes_->CancelLoad(operation_.get()); }
+
+private:
+    SceneManager* scenes_;
+    std::shared_ptr<AsyncOperation> operation_;
+};
+
+// A held load cancelled while another load replaces its scene is never carried out, whether it
+// was asked for before that load or after it in the same frame.
+TEST_F(SceneLifecycle, AHeldLoadCancelledDuringAnotherLoadIsDropped) {
+    for (const char* name : {"A", "B", "C"})
+        scenes.Register(name, [](Scene&) {});
+    for (bool heldFirst : {true, false}) {
+        SCOPED_TRACE(heldFirst);
+        Load("A");
+        auto* holder =
+            scenes.ActiveScene()->CreateObject("holder")->AddComponent<LoadHolder>(&scenes);
+        if (heldFirst) {
+            holder->Hold("B");
+            Frame();
+            ASSERT_TRUE(scenes.SingleLoadPending()) << "held";
+            scenes.LoadScene("C");
+        } else {
+            scenes.LoadScene("C");
+            holder->Hold("B");
+        }
+        Frame();  // C replaces A; the holder goes with A
+        EXPECT_EQ(scenes.ActiveSceneName(), "C");
+        EXPECT_FALSE(scenes.SingleLoadPending());
+        Frame();
+        EXPECT_EQ(scenes.ActiveSceneName(), "C");
+    }
 }
 
 TEST_F(SceneLifecycle, FindsAndMessages) {

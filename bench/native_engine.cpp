@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "core/studio_engine.h"
@@ -133,11 +134,16 @@ void CallbackCost() {
     const int blocks = kRate * 20 / kBlock;
     std::vector<double> costs;
     costs.reserve(static_cast<size_t>(blocks));
+    // Thread CPU time, so that a busy machine preempting the benchmark does not count as cost.
+    auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
     for (int i = 0; i < blocks; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpu();
         engine.Render(out.data(), kBlock);
-        costs.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        costs.push_back(cpu() - start);
     }
     double total = 0;
     for (double c : costs)

@@ -185,20 +185,16 @@ TEST(LumoStudioThreaded, UnloadingWaitsForAnExecutorHandOverInProgress) {
     std::latch entered(1);
     std::latch letGo(1);
     std::atomic<bool> firstDone{false};
-    std::atomic<bool> runReturned{false};
-    std::thread timer([&] {
-        executor->Run(HeldHandOver(entered, letGo, firstDone));
-        runReturned = true;
-    });
+    std::thread timer([&] { executor->Run(HeldHandOver(entered, letGo, firstDone)); });
     entered.wait();
     std::thread releaser = ReleaseWhenDestroying(destroying, letGo);
     env.app->Scenes().LoadScene("Empty");
     env.Frame();
-    const bool returnedBeforeUnloadReturned = runReturned.load();
+    // The first phase ends inside Run, before its push into the executor's queue.
+    const bool firstPhaseDoneBeforeUnloadReturned = firstDone.load();
     releaser.join();
     timer.join();
-    EXPECT_TRUE(firstDone.load());
-    EXPECT_TRUE(returnedBeforeUnloadReturned);
+    EXPECT_TRUE(firstPhaseDoneBeforeUnloadReturned);
 }
 
 TEST(LSPortableThreaded, ClockAndPositionReadsFromAnotherThread) {

@@ -87,6 +87,12 @@ void FrameStats::CloseScene() {
     s.displayPeriodMs = period_ * 1e3;
     s.longFrames = static_cast<int>(std::count_if(frameTimes_.begin(), frameTimes_.end(),
                                                   [&](double t) { return t > 2 * period_; }));
+    auto over = [&](double limit) {
+        return static_cast<int>(std::count_if(frameTimes_.begin(), frameTimes_.end(),
+                                              [&](double t) { return t > limit; }));
+    };
+    s.over50Ms = over(0.050);
+    s.over100Ms = over(0.100);
     frameTimes_.clear();
     work_.clear();
     log::Info(
@@ -106,6 +112,8 @@ std::string FrameStats::ToJson() const {
                           {"frameTimeMs", ToJsonValue(s.frameTime)},
                           {"mainThreadWorkMs", ToJsonValue(s.work)},
                           {"framesOverTwiceDisplayPeriod", s.longFrames},
+                          {"framesOver50Ms", s.over50Ms},
+                          {"framesOver100Ms", s.over100Ms},
                           {"displayPeriodMs", s.displayPeriodMs}});
     }
     return nlohmann::json{{"scenes", scenes}}.dump(2) + "\n";

@@ -22,6 +22,8 @@ struct SceneFrameStats {
     FrameTimeFigures frameTime;
     FrameTimeFigures work;
     int longFrames = 0;  // frame times over twice the display period
+    int over50Ms = 0;    // hitches a player sees, whatever the display
+    int over100Ms = 0;
     double displayPeriodMs = 0;
 };
 

@@ -53,6 +53,7 @@ TEST(FrameStats, PerSceneFiguresLoggedAndWrittenAsJson) {
     EXPECT_NEAR(title.frameTime.p99, 10, 1e-6);
     EXPECT_NEAR(title.frameTime.max, 45, 1e-6);
     EXPECT_EQ(title.longFrames, 1);
+    EXPECT_EQ(title.over50Ms, 0);
     EXPECT_NEAR(title.work.p50, 1, 1e-6);
     EXPECT_NEAR(title.work.max, 6, 1e-6);
     const SceneFrameStats& stage = stats.Scenes()[1];
@@ -75,6 +76,8 @@ TEST(FrameStats, PerSceneFiguresLoggedAndWrittenAsJson) {
     EXPECT_NEAR(first.Find("frameTimeMs")->Find("max")->number, 45, 1e-6);
     EXPECT_NEAR(first.Find("mainThreadWorkMs")->Find("p99")->number, 1, 1e-6);
     EXPECT_EQ(first.Find("framesOverTwiceDisplayPeriod")->integer, 1);
+    EXPECT_EQ(first.Find("framesOver50Ms")->integer, 0);
+    EXPECT_EQ(first.Find("framesOver100Ms")->integer, 0);
     EXPECT_NEAR(first.Find("displayPeriodMs")->number, 10, 1e-9);
 }
 

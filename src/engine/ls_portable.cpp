@@ -194,17 +194,22 @@ void LSPortable::stopclock() {
 // Each sound has two sources: `audioSource`, the main one, which isplaying, getposition,
 // setposition, playfrom and stop act on, and `scheduledAudioSource`, the spare, which takes
 // scheduled starts. At most one start per sound is with the mixer at a time; `currentSchedule`
-// holds its reference time t while it is.
+// holds its reference time while it is.
 //
-// - No start handed over: main plays the latest instance, or nothing.
-// - Start t handed over: the spare is armed at the output time of t. Until the reference passes
-//   t, main still plays the instance before it (the mixer ends that instance on t's frame) or is
-//   idle, so readers see the old instance. Sounds scheduled against this one are timed from
-//   `handedOverZero` while main is idle, so they can be handed over before it begins.
-// - Reference at or past t: the next step swaps the roles. The started source becomes main. The
-//   former main, whose instance ended at t, becomes the spare; it is stopped explicitly, because
-//   on a frame boundary the mixer may not have rendered that end yet and a new start would clear
-//   it. It then takes the next start, if any, and main gets its end at that start.
+// A hand-over of start t swaps the roles, arms the new spare (the former main) at t's output
+// time and gives the new main its end there, so on t's frame the mixer ends one instance and
+// starts the next.
+// - First start (nothing with the mixer): the former main carries the position setposition left
+//   on it, so the start begins there; the new main is idle.
+// - Later starts wait until the reference has passed the start before, t0. That instance plays
+//   on the spare and the swap makes it main. The former main, whose instance ended at t0, is
+//   stopped before it is armed: on a frame boundary the mixer may not have rendered that end
+//   yet, and a new start would clear it.
+// - Once the last start has passed, a step swaps with nothing to hand over: main plays the
+//   latest instance and `currentSchedule` is empty.
+// Between hand-over and start, main is the instance before (or idle), so readers still see it.
+// Sounds scheduled against this one are timed from `handedOverZero` while main is idle, so they
+// can be handed over before this one begins.
 //
 // Mixer rules this relies on: a scheduled start or end lands on frame round(time x rate), one
 // already rendered at the next rendered frame; a start on a playing source restarts it; a start

@@ -62,7 +62,8 @@ public:
     void Play();
     void PlayFrom(float seconds);
     void Stop();
-    // Starts when `sound`'s playback position reaches `seconds`.
+    // Starts when `sound`'s playback position reaches `seconds`; refused with a warning when
+    // `sound` did not load.
     void Schedule(LumoSound& sound, double seconds);
     // Starts when the audio clock reaches `seconds`.
     void Schedule(double seconds);

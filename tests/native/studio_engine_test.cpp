@@ -139,6 +139,25 @@ TEST(StudioEngine, ReadsFollowAScheduledStartBeforeTheNextTick) {
     EXPECT_NEAR(h.engine.GetPosition(id), 0.31, 0.003);
 }
 
+TEST(StudioEngine, SoundsScheduledOnEachOtherDoNotHangOrCrashReads) {
+    Harness h;
+    const uint32_t a = h.Constant(0.2f, 0.5);
+    const uint32_t b = h.Constant(0.2f, 0.5);
+    h.engine.Play(a);
+    h.engine.Play(b);
+    h.RenderTo(0.01);
+    h.engine.ScheduleSound(a, b, 0.1);
+    h.engine.ScheduleSound(b, a, 0.1);
+    h.RenderTo(0.3);  // each read and tick walks the cycle
+    EXPECT_TRUE(h.engine.IsScheduled(a));
+    EXPECT_GE(h.engine.GetPosition(b), 0.0);
+    h.engine.Unschedule(a);
+    h.engine.Unschedule(b);
+    h.engine.Play(a);
+    h.RenderTo(0.35);
+    EXPECT_NEAR(h.engine.GetPosition(a), 0.05, 0.003);
+}
+
 TEST(StudioEngine, UnscheduleCancelsAStartAlreadyHandedToTheOutput) {
     Harness h;
     const uint32_t id = h.Constant(0.5f, 0.2);

@@ -341,15 +341,16 @@ bool StudioEngine::IsLoaded(uint32_t id) const {
     return Find(id) != nullptr;
 }
 
-const AudioSource& StudioEngine::Current(const Sound& s) const {
+const AudioSource& StudioEngine::Current(const Sound& s, int depth) const {
     if (s.current) {
         double r = 0, base = 0, factor = 1;
-        if (ReferenceTime(s, &r, &base, &factor) && r >= *s.current) return s.spare;
+        if (ReferenceTime(s, &r, &base, &factor, depth) && r >= *s.current) return s.spare;
     }
     return s.main;
 }
 
-bool StudioEngine::ReferenceTime(const Sound& s, double* r, double* base, double* factor) const {
+bool StudioEngine::ReferenceTime(const Sound& s, double* r, double* base, double* factor,
+                                 int depth) const {
     if (s.referenceId == kInvalidId) {
         if (!clockRunning_) return false;
         *r = clock_.Now() - clockStart_;
@@ -359,7 +360,8 @@ bool StudioEngine::ReferenceTime(const Sound& s, double* r, double* base, double
     }
     const Sound* ref = Find(s.referenceId);
     if (!ref || ref == &s) return false;
-    const AudioSource& source = Current(*ref);
+    constexpr int kMaxChain = 8;
+    const AudioSource& source = depth < kMaxChain ? Current(*ref, depth + 1) : ref->main;
     if (!source.IsPlaying()) return false;
     *r = source.Time();
     *factor = ref->speed > 0 ? ref->speed : 1.0;

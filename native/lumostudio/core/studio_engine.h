@@ -128,14 +128,16 @@ private:
     Sound* Find(uint32_t id);
     const Sound* Find(uint32_t id) const;
     // The source reads should see: the scheduled one once its start time has passed.
-    const lumo::audio::AudioSource& Current(const Sound& s) const;
+    // `depth` bounds a chain of sounds scheduled on one another (a cycle never resolves).
+    const lumo::audio::AudioSource& Current(const Sound& s, int depth = 0) const;
     void ApplyLevel(Sound& s);
     void HandOff(Sound& s);
     // Takes back the start handed to the output (`keepPending`: into the pending list).
     void CancelHandedStart(Sound& s, bool keepPending);
     // The reference's time now and how to turn a reference time t into output time:
     // base + t / factor. False while the reference does not run.
-    bool ReferenceTime(const Sound& s, double* r, double* base, double* factor) const;
+    bool ReferenceTime(const Sound& s, double* r, double* base, double* factor,
+                       int depth = 0) const;
     double ClockNowLocked() const;
     void RefreshDuck(uint32_t id, Sound& s);
     void SendDuck(const DuckCommand& c);

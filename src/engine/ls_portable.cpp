@@ -216,9 +216,9 @@ void LSPortable::stopclock() {
 // clears the source's scheduled end; Stop takes effect at the next rendered frame, before a start
 // given after it.
 //
-// Steps run at every tick, when the clock starts and when a start is scheduled, so a start due
-// within the current frame reaches the mixer before that frame is rendered. A sound's reference
-// is stepped before the sound itself.
+// Steps run at every tick, when the clock starts, when a start is scheduled and when a sound
+// others wait on is played, so a start due within the current frame reaches the mixer before
+// that frame is rendered. A sound's reference is stepped before the sound itself.
 
 void LSPortable::StepSchedules() {
     ++schedulingPass;
@@ -392,6 +392,11 @@ void LSPortable::playfrom(uint32_t id, double seconds) {
     if (Sound* s = Find(id)) {
         s->audioSource.SetTime(seconds);
         s->audioSource.Play();
+        // Starts waiting for this sound to play are handed over now, not a frame late.
+        ++schedulingPass;
+        for (auto& [other, owned] : sounds) {
+            if (owned->referenceId == id) StepSchedule(*owned);
+        }
     }
 }
 

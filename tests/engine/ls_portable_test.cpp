@@ -123,6 +123,19 @@ const Case kCases[] = {
          p.RunUntil(refStart + 0.6);
          EXPECT_TRUE(p.lib->isplaying(id));
      }},
+    {"StartsWaitingOnASoundAreHandedOverWhenItIsPlayed",
+     [](Portable& p) {
+         const uint32_t cue = p.Load(480, 0.5f);
+         const uint32_t ref = p.Load(48000, 0.0f);  // silent: the cue is the first sound
+         p.lib->schedulesound(cue, ref, 0.005);
+         p.RunUntil(0.25);
+         p.lib->play(ref);
+         const int64_t expected = std::llround((p.Now() + 0.005) * kRate);
+         EXPECT_TRUE(p.lib->isscheduled(cue));
+         p.RunUntil(0.5);
+         EXPECT_EQ(p.env.FirstSound(), expected);
+         EXPECT_NEAR(p.env.rendered[static_cast<size_t>(expected) * 2], 16383.0f / 32767.0f, 1e-4f);
+     }},
     {"ClockThenSoundThenClockAgain",
      [](Portable& p) {
          const uint32_t ref = p.Load(48000);

@@ -38,8 +38,10 @@ for ((run = 1; run <= runs; run++)); do
         --scene VezozeDera --input-script "$root/tests/data/vezoze_dera/perfect_run.txt" \
         --data-dir "$work/data" --seconds 125 --frame-stats "$work/stats.json" \
         >"$work/out.log" 2>"$work/err.log" || true
-    score="$(grep -ho 'Hits: [0-9]*/[0-9]*' "$work/out.log" "$work/err.log" | tail -1)"
-    rss_mb=$(( $(cat "$work/rss") / 1024 ))
+    score="$(grep -ho "Hits: [0-9]*/[0-9]*" "$work/out.log" "$work/err.log" | tail -1 || true)"
+    rss_kb="$(tail -1 "$work/rss" 2>/dev/null || echo 0)"
+    rss_mb=$(( ${rss_kb//[^0-9]/} / 1024 ))
+    [[ -s "$work/stats.json" ]] || { echo "run $run: no frame statistics (see $work/err.log)"; continue; }
     python3 - "$work/stats.json" "$run" "${score:-Hits: ?}" "$rss_mb" <<'PY'
 import json, sys
 stats, run, score, rss = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]

@@ -188,7 +188,10 @@ bool Usable(const SpriteRaster& r, RasterUse use) {
 }  // namespace
 
 SpriteRaster& Graphics::Ready(const Sprite& sprite, SpriteRaster& r, RasterUse use) {
-    if (use == RasterUse::Pixels) {
+    if (use == RasterUse::Texture) {
+        // A mask's picture has no colours to upload.
+        if (!r.Uploaded() && !r.HasPixels()) sprite.Refill(r);
+    } else if (use == RasterUse::Pixels) {
         // A picture that kept only its texture draws its pixels again, once.
         if (!r.HasPixels()) sprite.Refill(r);
         r.keepPixels = true;
@@ -210,13 +213,16 @@ SpriteRaster& Graphics::RasterFor(const SpriteHandle& sprite, const Affine2& tra
     const Vec2 ppu = sprite->ClampScale(ctx.RasterScaleFor(transform));
     SpriteRaster* exact = sprite->Cached(ppu);
     if (exactRasters_ || (exact && use != RasterUse::Texture)) {
-        SpriteRaster& r = exact ? *exact : sprite->RasterAt(ppu, ctx.frame);
+        SpriteRaster& r = exact                    ? *exact
+                          : use == RasterUse::Mask ? sprite->MaskRasterAt(ppu, ctx.frame)
+                                                   : sprite->RasterAt(ppu, ctx.frame);
         r.lastUsedFrame = ctx.frame;
         return Ready(*sprite, r, use);
     }
     if (exact) {
         exact->lastUsedFrame = ctx.frame;
         if (exact->Uploaded()) return *exact;
+        Ready(*sprite, *exact, use);
     }
     SpriteRaster* standIn =
         sprite->Nearest(ppu, [&](const SpriteRaster& r) { return &r != exact && Usable(r, use); });
@@ -231,10 +237,14 @@ SpriteRaster& Graphics::RasterFor(const SpriteHandle& sprite, const Affine2& tra
         }
     } else if (standIn) {
         // Off screen, the stand-in is as good as any picture.
-        if (ctx.Shows(*sprite, transform)) sprites_.Cache().Request(sprite, ppu, true);
+        if (ctx.Shows(*sprite, transform))
+            sprites_.Cache().Request(sprite, ppu, true, use == RasterUse::Mask);
     } else {
         // Nothing at any scale yet: wait for it (or draw it here), as when the scene loads.
-        return Ready(*sprite, sprite->RasterAt(ppu, ctx.frame), use);
+        return Ready(*sprite,
+                     use == RasterUse::Mask ? sprite->MaskRasterAt(ppu, ctx.frame)
+                                            : sprite->RasterAt(ppu, ctx.frame),
+                     use);
     }
     ++stats_.standIns;
     standIn->lastUsedFrame = ctx.frame;
@@ -380,11 +390,11 @@ void Graphics::PrepareScene() {
         return nullptr;
     };
     RasterCache& cache = sprites_.Cache();
-    auto want = [&](const SpriteHandle& sprite, const SceneObject* o) {
+    auto want = [&](const SpriteHandle& sprite, const SceneObject* o, bool mask = false) {
         if (!sprite || !o) return;
         if (const DrawContext* ctx = contextFor(o)) {
             const Affine2 m = o->WorldMatrix();
-            cache.Request(sprite, sprite->ClampScale(ctx->RasterScaleFor(m)), false);
+            cache.Request(sprite, sprite->ClampScale(ctx->RasterScaleFor(m)), false, mask);
         }
     };
     for (Scene* scene : app_.Scenes().AllScenes()) {
@@ -392,7 +402,7 @@ void Graphics::PrepareScene() {
             for (SpriteRenderer* sr : root->GetComponentsInChildren<SpriteRenderer>(true))
                 want(sr->GetSprite(), sr->Object());
             for (SpriteMask* m : root->GetComponentsInChildren<SpriteMask>(true))
-                want(m->GetSprite(), m->Object());
+                want(m->GetSprite(), m->Object(), true);
             // Sprites an animation puts on its objects later.
             for (AnimatorComponent* a : root->GetComponentsInChildren<AnimatorComponent>(true)) {
                 const AnimatorController* c = a->GetAnimator().Controller();

@@ -54,7 +54,7 @@ void RasterCache::WorkerLoop() {
         job->state = State::Running;
         lock.unlock();
         std::string error;
-        auto raster = job->sprite->Rasterize(job->ppu, &error);
+        auto raster = job->sprite->Rasterize(job->ppu, &error, job->alphaOnly);
         lock.lock();
         job->raster = std::move(raster);
         job->error = std::move(error);
@@ -83,7 +83,7 @@ SpriteRaster& RasterCache::Insert(const Sprite& sprite, std::unique_ptr<SpriteRa
     return *sprite.rasters_.back();
 }
 
-SpriteRaster& RasterCache::Exact(const Sprite& sprite, Vec2 ppu, int64_t frame) {
+SpriteRaster& RasterCache::Exact(const Sprite& sprite, Vec2 ppu, int64_t frame, bool alphaOnly) {
     if (SpriteRaster* kept = sprite.Cached(ppu)) {
         kept->lastUsedFrame = frame;
         return *kept;
@@ -101,11 +101,11 @@ SpriteRaster& RasterCache::Exact(const Sprite& sprite, Vec2 ppu, int64_t frame) 
         }
     }
     std::string error;
-    auto raster = sprite.Rasterize(ppu, &error);
+    auto raster = sprite.Rasterize(ppu, &error, alphaOnly);
     return Insert(sprite, std::move(raster), error, frame);
 }
 
-bool RasterCache::Request(const SpriteHandle& sprite, Vec2 ppu, bool refinement) {
+bool RasterCache::Request(const SpriteHandle& sprite, Vec2 ppu, bool refinement, bool alphaOnly) {
     if (!sprite || sprite->Cached(ppu)) return false;
     const Key key = KeyOf(sprite.get(), ppu);
     if (pending_.count(key)) return false;
@@ -127,6 +127,7 @@ bool RasterCache::Request(const SpriteHandle& sprite, Vec2 ppu, bool refinement)
     job->sprite = sprite;
     job->ppu = ppu;
     job->refinement = refinement;
+    job->alphaOnly = alphaOnly;
     pending_[key] = job;
     queue_.push_back(std::move(job));
     work_.notify_one();

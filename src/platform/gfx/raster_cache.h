@@ -48,11 +48,15 @@ public:
     // Sprites whose pictures count against the budget.
     void Track(const SpriteHandle& sprite);
     // The picture at exactly this (clamped) scale, waited for or drawn now.
-    SpriteRaster& Exact(const Sprite& sprite, Vec2 pixelsPerUnit, int64_t frame);
+    // `alphaOnly`: a mask's picture, if it has to be drawn now.
+    SpriteRaster& Exact(const Sprite& sprite, Vec2 pixelsPerUnit, int64_t frame,
+                        bool alphaOnly = false);
     // Queues the picture unless it is kept or queued. A `refinement` replaces the sprite's
     // refinements still waiting in the queue (a zooming camera only wants the latest scale);
     // otherwise it is a preload and stays queued. True if queued now.
-    bool Request(const SpriteHandle& sprite, Vec2 pixelsPerUnit, bool refinement);
+    // `alphaOnly`: for a mask.
+    bool Request(const SpriteHandle& sprite, Vec2 pixelsPerUnit, bool refinement,
+                 bool alphaOnly = false);
     // Takes finished pictures into their sprites, then keeps to the budget. Returns how many
     // pictures came in.
     int Collect(int64_t frame);
@@ -67,6 +71,7 @@ private:
         SpriteHandle sprite;
         Vec2 ppu;
         bool refinement = false;
+        bool alphaOnly = false;
         State state = State::Queued;  // under mutex_
         std::unique_ptr<SpriteRaster> raster;
         std::string error;

@@ -95,11 +95,17 @@ SpriteRaster* Sprite::Nearest(Vec2 ppu,
     return best;
 }
 
-std::unique_ptr<SpriteRaster> Sprite::Rasterize(Vec2 ppu, std::string* error) const {
+std::unique_ptr<SpriteRaster> Sprite::Rasterize(Vec2 ppu, std::string* error,
+                                                bool alphaOnly) const {
     auto raster = std::make_unique<SpriteRaster>();
     raster->pixelsPerUnit = ppu;
     raster->width = std::max(1, static_cast<int>(std::ceil(size_.x * ppu.x - 1e-3f)));
     raster->height = std::max(1, static_cast<int>(std::ceil(size_.y * ppu.y - 1e-3f)));
+    if (alphaOnly && !placeholder_ && document_ &&
+        document_->RenderAlpha(ppu / 100.0f, raster->width, raster->height, raster->alpha, error)) {
+        return raster;
+    }
+    raster->alpha.clear();
     if (placeholder_ || !document_ ||
         !document_->Render(ppu / 100.0f, raster->width, raster->height, raster->rgba, error)) {
         raster->rgba.assign(static_cast<size_t>(raster->width) * raster->height * 4, 0);
@@ -113,6 +119,16 @@ void Sprite::Refill(SpriteRaster& raster) const {
     auto fresh = Rasterize(raster.pixelsPerUnit, &error);
     if (!error.empty()) log::Error("Sprite {0}: cannot draw it: {1}", name_, error);
     raster.rgba = std::move(fresh->rgba);
+}
+
+SpriteRaster& Sprite::MaskRasterAt(Vec2 pixelsPerUnit, int64_t frame) const {
+    const Vec2 ppu = ClampScale(pixelsPerUnit);
+    if (SpriteRaster* raster = Cached(ppu)) {
+        raster->lastUsedFrame = frame;
+        return *raster;
+    }
+    if (cache_) return cache_->Exact(*this, ppu, frame, true);
+    return RasterAt(pixelsPerUnit, frame);
 }
 
 SpriteRaster& Sprite::RasterAt(Vec2 pixelsPerUnit, int64_t frame) const {

@@ -71,6 +71,8 @@ public:
     // stretched by its object is drawn stretched, not enlarged), drawn on first need (waiting
     // for it if a worker is drawing it). Pictures are capped at 4096 pixels a side.
     SpriteRaster& RasterAt(Vec2 pixelsPerUnit, int64_t frame) const;
+    // The same for a mask: a new picture keeps its alpha alone.
+    SpriteRaster& MaskRasterAt(Vec2 pixelsPerUnit, int64_t frame) const;
     // The scale a picture asked for at `pixelsPerUnit` is drawn at (the cap applied).
     Vec2 ClampScale(Vec2 pixelsPerUnit) const;
     // The kept picture at exactly this clamped scale, or null.
@@ -83,7 +85,9 @@ public:
     void Refill(SpriteRaster& raster) const;
     // Draws a new picture from the drawing; safe on any thread. A drawing that fails gives the
     // placeholder and says why in *error.
-    std::unique_ptr<SpriteRaster> Rasterize(Vec2 clampedPixelsPerUnit, std::string* error) const;
+    // `alphaOnly`: just the coverage a mask reads (SpriteRaster::alpha, no rgba).
+    std::unique_ptr<SpriteRaster> Rasterize(Vec2 clampedPixelsPerUnit, std::string* error,
+                                            bool alphaOnly = false) const;
     SpriteRaster& RasterAt(float pixelsPerUnit, int64_t frame) const {
         return RasterAt(Vec2{pixelsPerUnit, pixelsPerUnit}, frame);
     }

@@ -130,6 +130,51 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::str
     return doc;
 }
 
+bool SvgDocument::Draw(void* target, Vec2 unitsToPixels, std::string* error) const {
+    auto* surface = static_cast<cairo_surface_t*>(target);
+    std::lock_guard lock(renderMutex_);
+    cairo_t* cr = cairo_create(surface);
+    // The scale goes on the context, so a stretched picture is drawn stretched (the viewport
+    // alone would keep the drawing's aspect ratio).
+    cairo_scale(cr, unitsToPixels.x, unitsToPixels.y);
+    RsvgRectangle viewport{0, 0, viewBox_.x, viewBox_.y};
+    GError* gerror = nullptr;
+    bool ok = rsvg_handle_render_document(AsHandle(handle_), cr, &viewport, &gerror);
+    if (!ok && error) *error = gerror ? gerror->message : "cannot draw the SVG";
+    if (gerror) g_error_free(gerror);
+    cairo_destroy(cr);
+    return ok;
+}
+
+bool SvgDocument::RenderAlpha(Vec2 unitsToPixels, int width, int height, PixelBuffer& alpha,
+                              std::string* error) const {
+    // Cairo's A8 rows are padded to four bytes; the picture's are not.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    PixelBuffer padded;
+    PixelBuffer& target = stride == width ? alpha : padded;
+    target.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(target.data(), CAIRO_FORMAT_A8, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    const bool ok = Draw(surface, unitsToPixels, error);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    if (&target == &padded) {
+        alpha.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(&alpha[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                        &padded[static_cast<size_t>(y) * static_cast<size_t>(stride)],
+                        static_cast<size_t>(width));
+        }
+    }
+    if (!ok) std::fill(alpha.begin(), alpha.end(), 0);
+    return ok;
+}
+
 bool SvgDocument::Render(Vec2 unitsToPixels, int width, int height, PixelBuffer& rgba,
                          std::string* error) const {
     // Cairo draws straight into the picture's own memory, which is then turned into RGBA in
@@ -147,18 +192,7 @@ bool SvgDocument::Render(Vec2 unitsToPixels, int width, int height, PixelBuffer&
         cairo_surface_destroy(surface);
         return false;
     }
-    std::unique_lock lock(renderMutex_);
-    cairo_t* cr = cairo_create(surface);
-    // The scale goes on the context, so a stretched picture is drawn stretched (the viewport
-    // alone would keep the drawing's aspect ratio).
-    cairo_scale(cr, unitsToPixels.x, unitsToPixels.y);
-    RsvgRectangle viewport{0, 0, viewBox_.x, viewBox_.y};
-    GError* gerror = nullptr;
-    bool ok = rsvg_handle_render_document(AsHandle(handle_), cr, &viewport, &gerror);
-    if (!ok && error) *error = gerror ? gerror->message : "cannot draw the SVG";
-    if (gerror) g_error_free(gerror);
-    cairo_destroy(cr);
-    lock.unlock();
+    bool ok = Draw(surface, unitsToPixels, error);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     if (!ok) {
@@ -178,6 +212,11 @@ bool SvgDocument::Render(Vec2 unitsToPixels, int width, int height, PixelBuffer&
                 continue;
             }
             uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (a == 255) {  // most pixels of most drawings: nothing to divide
+                out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g);
+                out[2] = static_cast<uint8_t>(b), out[3] = 255;
+                continue;
+            }
             out[0] = static_cast<uint8_t>(std::min(255u, (r * 255 + a / 2) / a));
             out[1] = static_cast<uint8_t>(std::min(255u, (g * 255 + a / 2) / a));
             out[2] = static_cast<uint8_t>(std::min(255u, (b * 255 + a / 2) / a));

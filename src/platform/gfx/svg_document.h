@@ -35,8 +35,13 @@ public:
     bool Render(Vec2 unitsToPixels, int width, int height, PixelBuffer& rgba,
                 std::string* error) const;
 
+    // The same drawing's alpha alone, one byte a pixel (what a mask reads).
+    bool RenderAlpha(Vec2 unitsToPixels, int width, int height, PixelBuffer& alpha,
+                     std::string* error) const;
+
 private:
     SvgDocument() = default;
+    bool Draw(void* surface, Vec2 unitsToPixels, std::string* error) const;
     void* handle_ = nullptr;  // RsvgHandle
     mutable std::mutex renderMutex_;
     Vec2 viewBox_;

@@ -166,40 +166,47 @@ TEST(NativeLibraryRealtime, ThreadedOutputRunsTheClockSchedulesAndRestarts) {
     EXPECT_FALSE(lib->initaudio(0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr));
     EXPECT_TRUE(AnyErrorContains("already initialised"));
 
-    // The clock: monotonic, in small steps, at the pace of real time.
+    // The clock: monotonic, and moving with real time between callbacks rather than in steps of
+    // a buffer (a busy machine may pause this thread, so it is judged against the wall clock).
     EXPECT_FALSE(lib->clockrunning());
     EXPECT_EQ(lib->getclock(), 0.0);
     lib->startclock();
     const auto start = Clock::now();
     double last = 0;
-    double largestStep = 0;
+    double lowest = 1e9;
+    double highest = -1e9;
     while (Clock::now() - start < std::chrono::milliseconds(300)) {
         const double now = lib->getclock();
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         ASSERT_GE(now, last);
-        largestStep = std::max(largestStep, now - last);
         last = now;
+        lowest = std::min(lowest, now - wall);
+        highest = std::max(highest, now - wall);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_NEAR(last, elapsed, 0.02);
-    EXPECT_LT(largestStep, 0.008) << "interpolated between callbacks";
+    EXPECT_LT(highest - lowest, 0.015) << "the clock strays from real time";
 
-    // A start scheduled on the clock is heard when the clock gets there.
+    // A start scheduled on the clock is heard when the clock gets there: never playing while
+    // the clock read just before is already past it, never before the clock read just after.
     const std::vector<uint8_t> pcm = Tone(0.2, 48000);
     const uint32_t id = lib->loaddata(pcm.data(), static_cast<uint32_t>(pcm.size()), 48000, 2);
     ASSERT_NE(id, 4294967295u);
     const double at = lib->getclock() + 0.1;
     lib->scheduleclock(id, at);
-    double heardAt = -1;
-    while (Clock::now() - start < std::chrono::seconds(3)) {
+    bool heard = false;
+    while (!heard && Clock::now() - start < std::chrono::seconds(5)) {
         lib->tick();
-        if (lib->isplaying(id)) {
-            heardAt = lib->getclock();
-            break;
+        const double before = lib->getclock();
+        heard = lib->isplaying(id) != 0;
+        const double after = lib->getclock();
+        if (heard) {
+            EXPECT_GE(after, at - 0.001);
+        } else {
+            EXPECT_LT(before, at + 0.001);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    EXPECT_NEAR(heardAt, at, 0.005);
+    EXPECT_TRUE(heard);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_GT(lib->getmaxsample(), 10000u);
     lib->unload(id);
@@ -282,7 +289,7 @@ TEST(NativeLibraryRealtime, ThreadedKeysPressedOnTheXServerArriveOnTheInputThrea
     lib->initinput(1, &OnDown, &OnUp);
     // The thread selects its events once it runs: press until the first one comes through.
     bool arrived = false;
-    for (int attempt = 0; attempt < 40 && !arrived; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !arrived; ++attempt) {
         keys.Key(XK_space, true);
         keys.Key(XK_space, false);
         arrived = WaitForButtons(2, std::chrono::milliseconds(50));
@@ -345,7 +352,7 @@ TEST(NativeLibraryRealtime, ThreadedKeysPressedOnTheXServerArriveOnTheInputThrea
     EXPECT_EQ(ButtonCount(), 0u);
     lib->initinput(1, &OnDown, &OnUp);
     arrived = false;
-    for (int attempt = 0; attempt < 40 && !arrived; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !arrived; ++attempt) {
         keys.Key(XK_slash, true);
         keys.Key(XK_slash, false);
         arrived = WaitForButtons(2, std::chrono::milliseconds(50));

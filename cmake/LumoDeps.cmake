@@ -21,6 +21,3 @@ endif()
 if(LUMO_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
-
-add_library(lumo_concurrentqueue INTERFACE)
-target_include_directories(lumo_concurrentqueue SYSTEM INTERFACE /usr/include/concurrentqueue)

@@ -9,7 +9,7 @@ packages=(
   # platform libraries
   libsdl2-dev libsdl2-ttf-dev librsvg2-dev libcairo2-dev libfontconfig-dev
   libsndfile1-dev libsoxr-dev libfluidsynth-dev libzip-dev portaudio19-dev
-  nlohmann-json3-dev libfmt-dev libspdlog-dev libconcurrentqueue-dev libcli11-dev
+  nlohmann-json3-dev libfmt-dev libspdlog-dev libcli11-dev
   # content: the General MIDI bank our scores render with, the CJK/Latin font
   timgm6mb-soundfont fonts-wqy-microhei fontconfig
   # the native audio and input library: JACK (whose dummy server the real-time tests play

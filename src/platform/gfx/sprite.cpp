@@ -177,6 +177,7 @@ SpriteLibrary::SpriteLibrary(int workers) {
         workers = std::clamp(cores - 2, 1, 4);
     }
     cache_ = std::make_shared<RasterCache>(workers);
+    drawLock_ = std::make_shared<std::mutex>();
 }
 
 SpriteLibrary::~SpriteLibrary() {
@@ -275,7 +276,7 @@ SpriteHandle SpriteLibrary::Make(const std::string& name, std::string_view svg,
     sprite->cache_ = cache_;
     if (!source.empty()) {
         std::string error;
-        sprite->document_ = SvgDocument::Parse(svg, &error);
+        sprite->document_ = SvgDocument::Parse(svg, &error, drawLock_);
         if (!sprite->document_) {
             log::Error("Sprite {0}: cannot load {1}: {2}", name, source, error);
         }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,7 @@ private:
     std::map<std::string, SpriteHandle, std::less<>> sprites_;  // by the name asked for
     std::map<std::filesystem::path, SpriteHandle> byFile_;
     std::shared_ptr<RasterCache> cache_;
+    std::shared_ptr<std::mutex> drawLock_;  // one drawing at a time (svg_document.h)
 };
 
 }  // namespace lumo

@@ -101,7 +101,8 @@ SvgDocument::~SvgDocument() {
     if (handle_) g_object_unref(AsHandle(handle_));
 }
 
-std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::string* error) {
+std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::string* error,
+                                                std::shared_ptr<std::mutex> drawLock) {
     if (RootTag(bytes).empty()) {
         if (error) *error = "not an SVG drawing (no <svg> root element)";
         return nullptr;
@@ -116,6 +117,7 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::str
     }
     std::unique_ptr<SvgDocument> doc(new SvgDocument());
     doc->handle_ = handle;
+    doc->drawLock_ = drawLock ? std::move(drawLock) : std::make_shared<std::mutex>();
     gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
     RsvgLength width{}, height{};
     RsvgRectangle viewBox{};
@@ -132,7 +134,7 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::str
 
 bool SvgDocument::Draw(void* target, Vec2 unitsToPixels, std::string* error) const {
     auto* surface = static_cast<cairo_surface_t*>(target);
-    std::lock_guard lock(renderMutex_);
+    std::lock_guard lock(*drawLock_);
     cairo_t* cr = cairo_create(surface);
     // The scale goes on the context, so a stretched picture is drawn stretched (the viewport
     // alone would keep the drawing's aspect ratio).

@@ -21,7 +21,9 @@ public:
     SvgDocument& operator=(const SvgDocument&) = delete;
 
     // Nullptr with a reason for text that is not an SVG drawing with a viewBox.
-    static std::unique_ptr<SvgDocument> Parse(std::string_view bytes, std::string* error);
+    // Documents given one `drawLock` draw one at a time (see Render).
+    static std::unique_ptr<SvgDocument> Parse(std::string_view bytes, std::string* error,
+                                              std::shared_ptr<std::mutex> drawLock = nullptr);
 
     // The viewBox size, in user units.
     Vec2 ViewBoxSize() const { return viewBox_; }
@@ -30,8 +32,10 @@ public:
 
     // Draws the whole viewBox at `unitsToPixels` pixels per user unit (x and y may differ) from
     // the top-left corner of a width x height picture (straight RGBA). Any thread may call it:
-    // one librsvg handle must not draw on two threads at once, so drawings of one document
-    // take turns (different documents draw side by side).
+    // a librsvg handle must not draw on two threads at once, and ThreadSanitizer also finds
+    // librsvg and cairo touching shared memory when two documents draw at once, so drawing
+    // takes the document's draw lock (shared by a sprite library's documents); turning the
+    // pixels into RGBA runs outside it.
     bool Render(Vec2 unitsToPixels, int width, int height, PixelBuffer& rgba,
                 std::string* error) const;
 
@@ -43,7 +47,7 @@ private:
     SvgDocument() = default;
     bool Draw(void* surface, Vec2 unitsToPixels, std::string* error) const;
     void* handle_ = nullptr;  // RsvgHandle
-    mutable std::mutex renderMutex_;
+    std::shared_ptr<std::mutex> drawLock_;
     Vec2 viewBox_;
     std::optional<Vec2> pivot_;
 };

@@ -63,14 +63,22 @@ TEST(RasterCache, BudgetDropsTheLeastRecentlyDrawnPicturesFirst) {
 // Pictures from the workers, waited for or taken over by the main thread, are the very
 // pixels the main thread draws alone, each drawn once.
 TEST(RasterCacheThreaded, WorkersDrawTheSamePicturesAsTheMainThread) {
-    SpriteLibrary reference(0);
+    // The reference pictures first: one library's drawings take turns, two libraries' would
+    // meet inside cairo.
+    std::vector<std::vector<PixelBuffer>> expected;
+    {
+        SpriteLibrary reference(0);
+        for (int i = 0; i < 4; ++i) {
+            SpriteHandle s = reference.FromSvg(fmt::format("badge{0}", i), Badge(i * 80));
+            expected.emplace_back();
+            for (float scale : kScales)
+                expected.back().push_back(s->RasterAt(scale, 1).rgba);
+        }
+    }
     SpriteLibrary library(3);
     std::vector<SpriteHandle> sprites;
-    std::vector<SpriteHandle> references;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         sprites.push_back(library.FromSvg(fmt::format("badge{0}", i), Badge(i * 80)));
-        references.push_back(reference.FromSvg(fmt::format("badge{0}", i), Badge(i * 80)));
-    }
     RasterCache& cache = library.Cache();
     for (const SpriteHandle& s : sprites) {
         for (float scale : kScales)
@@ -79,9 +87,9 @@ TEST(RasterCacheThreaded, WorkersDrawTheSamePicturesAsTheMainThread) {
     EXPECT_FALSE(cache.Request(sprites[0], {10, 10}, false)) << "already queued";
     // Half of them are needed at once: queued ones are drawn here, running ones waited for.
     for (size_t i = 0; i < sprites.size(); i += 2) {
-        for (auto it = kScales.rbegin(); it != kScales.rend(); ++it) {
-            const SpriteRaster& r = sprites[i]->RasterAt(*it, 1);
-            EXPECT_EQ(r.rgba, references[i]->RasterAt(*it, 1).rgba) << i << " at " << *it;
+        for (size_t k = kScales.size(); k-- > 0;) {
+            const SpriteRaster& r = sprites[i]->RasterAt(kScales[k], 1);
+            EXPECT_EQ(r.rgba, expected[i][k]) << i << " at " << kScales[k];
         }
     }
     cache.Finish(2);
@@ -89,10 +97,10 @@ TEST(RasterCacheThreaded, WorkersDrawTheSamePicturesAsTheMainThread) {
     for (size_t i = 0; i < sprites.size(); ++i) {
         EXPECT_EQ(sprites[i]->RasterCount(), kScales.size());
         EXPECT_EQ(sprites[i]->RasterizeCount(), static_cast<int>(kScales.size()));
-        for (float scale : kScales) {
-            const SpriteRaster* r = sprites[i]->Cached({scale, scale});
+        for (size_t k = 0; k < kScales.size(); ++k) {
+            const SpriteRaster* r = sprites[i]->Cached({kScales[k], kScales[k]});
             ASSERT_NE(r, nullptr);
-            EXPECT_EQ(r->rgba, references[i]->RasterAt(scale, 1).rgba) << i << " at " << scale;
+            EXPECT_EQ(r->rgba, expected[i][k]) << i << " at " << kScales[k];
         }
     }
 }

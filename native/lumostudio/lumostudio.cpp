@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/studio_engine.h"
-#include "core/utf16.h"
 #include "input_thread.h"
 #include "pa_output.h"
 #include "platform/log/log.h"
+#include "platform/text/utf16.h"
 
 #define LS_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -44,7 +44,7 @@ public:
         if (!duplicate_ && message == lastMessage_) return;
         lastMessage_ = message;
         if (errorFn_) {
-            const std::u16string text = Utf8ToUtf16(message);
+            const std::u16string text = lumo::Utf8ToUtf16(message);
             errorFn_(text.c_str());
         } else {
             std::fprintf(stderr, "LumoStudio: %s\n", message.c_str());
@@ -155,8 +155,8 @@ LS_EXPORT Bool enumaudiodevices(lumostudio::DeviceFn fn) {
     if (!fn) return 0;
     return lumostudio::PaOutput::EnumerateOutputs(
                [fn](const std::string& id, const std::string& name) {
-                   const std::u16string id16 = lumostudio::Utf8ToUtf16(id);
-                   const std::u16string name16 = lumostudio::Utf8ToUtf16(name);
+                   const std::u16string id16 = lumo::Utf8ToUtf16(id);
+                   const std::u16string name16 = lumo::Utf8ToUtf16(name);
                    fn(id16.c_str(), name16.c_str());
                },
                [](const std::string& m) { Lib().Report(m); })
@@ -174,7 +174,7 @@ LS_EXPORT Bool initaudio(uint32_t frameRate, Bool /*exclusive*/, float bufferMs,
     lumostudio::OutputRequest request;
     request.frameRate = frameRate;
     request.bufferMs = bufferMs;
-    request.deviceName = lumostudio::Utf16ToUtf8(deviceId);
+    request.deviceName = lumo::Utf16ToUtf8(deviceId);
     return Lib().InitAudio(request, exclusiveMs, sharedMs) ? 1 : 0;
 }
 
@@ -274,7 +274,7 @@ LS_EXPORT Bool isplaying(uint32_t id) {
 }
 
 LS_EXPORT uint32_t loadfile(const char16_t* filename, uint32_t bus) {
-    const std::string path = lumostudio::Utf16ToUtf8(filename);
+    const std::string path = lumo::Utf16ToUtf8(filename);
     std::string error;
     auto clip = lumo::audio::LoadClipFile(path, &error);
     if (!clip) {

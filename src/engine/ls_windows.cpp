@@ -2,6 +2,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/ls_dll.h"
+#include "platform/text/text.h"
 
 #include <mutex>
 #include <string>
@@ -10,74 +11,6 @@
 namespace lumo {
 
 namespace {
-
-std::u16string ToUtf16(std::string_view text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0xFFFD;
-        size_t length = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c >> 5) == 0x6 || (c >> 4) == 0xE || (c >> 3) == 0x1E) {
-            length = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-            cp = c & (0x3F >> (length - 1));
-            bool ok = i + length <= text.size();
-            for (size_t k = 1; ok && k < length; ++k) {
-                const auto cc = static_cast<unsigned char>(text[i + k]);
-                ok = (cc & 0xC0) == 0x80;
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
-                cp = 0xFFFD;
-                length = 1;
-            }
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += length;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-std::string FromUtf16(const char16_t* text) {
-    std::string out;
-    if (!text) return out;
-    for (size_t i = 0; text[i] != 0; ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD;
-        }
-        AppendUtf8(out, cp);
-    }
-    return out;
-}
 
 LSDLL::Bool B(bool value) {
     return value ? 1 : 0;
@@ -105,13 +38,13 @@ void CallButtonUp(uint32_t vkCode) {
 }
 
 void CallLogger(const char16_t* msg) {
-    if (auto fn = Copy(&NativeBinding::logger)) fn(FromUtf16(msg));
+    if (auto fn = Copy(&NativeBinding::logger)) fn(Utf16ToUtf8(msg));
 }
 
 void CallDevice(const char16_t* deviceId, const char16_t* deviceName) {
     // Called synchronously inside enumaudiodevices, on the calling thread.
     const ILSLib::DeviceCallback* fn = Binding().device;
-    if (fn && *fn) (*fn)(FromUtf16(deviceId), FromUtf16(deviceName));
+    if (fn && *fn) (*fn)(Utf16ToUtf8(deviceId), Utf16ToUtf8(deviceName));
 }
 
 }  // namespace
@@ -174,7 +107,7 @@ bool LSWindows::initaudio(uint32_t frameRate, bool exclusive, float bufferMs, fl
                           bool useSleep, bool useMmcss, float& exclusiveMs, float& sharedMs,
                           const std::optional<std::string>& deviceId) {
     LSDLL& dll = LSDLL::Get();
-    std::u16string id = deviceId ? ToUtf16(*deviceId) : std::u16string();
+    std::u16string id = deviceId ? Utf8ToUtf16(*deviceId) : std::u16string();
     return dll.initaudio(frameRate, B(exclusive), bufferMs, extraMs, B(useSleep), B(useMmcss),
                          &exclusiveMs, &sharedMs, deviceId ? id.c_str() : nullptr) != 0;
 }
@@ -191,7 +124,7 @@ void LSWindows::seterrorfunc(LoggerFunc loggerFunc, bool duplicate) {
 
 uint32_t LSWindows::loadfile(const std::string& filename, uint32_t bus) {
     LSDLL& dll = LSDLL::Get();
-    std::u16string name = ToUtf16(filename);
+    std::u16string name = Utf8ToUtf16(filename);
     return dll.loadfile(name.c_str(), bus);
 }
 

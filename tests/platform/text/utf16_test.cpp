@@ -1,8 +1,8 @@
-#include "core/utf16.h"
+#include "platform/text/utf16.h"
 
 #include <gtest/gtest.h>
 
-namespace lumostudio {
+namespace lumo {
 namespace {
 
 TEST(Utf16, ConvertsBothWaysAndReplacesMalformedInput) {
@@ -40,4 +40,4 @@ TEST(Utf16, ConvertsBothWaysAndReplacesMalformedInput) {
 }
 
 }  // namespace
-}  // namespace lumostudio
+}  // namespace lumo

@@ -198,6 +198,7 @@ void App::SetFocus(bool focus) {
 void App::RunFrame() {
     if (!booted_ || shutDown_) return;
     const double workStart = FrameStats::ThreadCpuSeconds();
+    presentCpu_ = 0;
     {
         Scene* s = scenes_.ActiveScene();
         frameStats_.BeginFrame(s ? s->Name() : std::string(), RealtimeSinceStartup());
@@ -241,7 +242,7 @@ void App::RunFrame() {
         Quit();
     }
 
-    frameStats_.EndFrame(FrameStats::ThreadCpuSeconds() - workStart);
+    frameStats_.EndFrame(FrameStats::ThreadCpuSeconds() - workStart, presentCpu_);
 
     if (!options_.virtualTime) {
         // Pace frames that vertical sync does not pace.
@@ -275,7 +276,9 @@ void App::Draw() {
         }
         pendingShots_.erase(pendingShots_.begin());
     }
+    const double presentStart = FrameStats::ThreadCpuSeconds();
     screen_->Present();
+    presentCpu_ = FrameStats::ThreadCpuSeconds() - presentStart;
     drawing_ = false;
 }
 

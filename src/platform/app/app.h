@@ -131,6 +131,7 @@ private:
     std::vector<std::pair<FramePass, std::function<void(App&)>>> framePasses_;
     std::vector<ScreenshotRequest> pendingShots_;
     FrameStats frameStats_;
+    double presentCpu_ = 0;  // this frame's main-thread time inside present
     double stepAnchor_ = 0;
     int64_t stepsSinceAnchor_ = 0;
     bool booted_ = false;

@@ -63,13 +63,16 @@ void FrameStats::BeginFrame(std::string_view scene, double now) {
         if (open_) CloseScene();
         scene_ = scene;
         open_ = true;
+        sceneStart_ = now;
     }
     frameOpen_ = true;
     lastStart_ = now;
 }
 
-void FrameStats::EndFrame(double workSeconds) {
-    if (open_) work_.push_back(workSeconds);
+void FrameStats::EndFrame(double workSeconds, double presentSeconds) {
+    if (!open_) return;
+    work_.push_back(workSeconds);
+    present_.push_back(std::clamp(presentSeconds, 0.0, workSeconds));
 }
 
 void FrameStats::Finish() {
@@ -84,6 +87,17 @@ void FrameStats::CloseScene() {
     s.frames = static_cast<int>(work_.size());
     s.frameTime = Figures(frameTimes_);
     s.work = Figures(work_);
+    std::vector<double> own(work_.size());
+    for (size_t i = 0; i < work_.size(); ++i)
+        own[i] = work_[i] - present_[i];
+    s.ownWork = Figures(own);
+    s.present = Figures(present_);
+    double at = 0;
+    for (size_t i = 0; i < frameTimes_.size(); ++i) {
+        if (frameTimes_[i] > 0.050)
+            s.over50MsFrames.push_back({static_cast<int>(i), at, frameTimes_[i] * 1e3});
+        at += frameTimes_[i];
+    }
     s.displayPeriodMs = period_ * 1e3;
     s.longFrames = static_cast<int>(std::count_if(frameTimes_.begin(), frameTimes_.end(),
                                                   [&](double t) { return t > 2 * period_; }));
@@ -95,22 +109,40 @@ void FrameStats::CloseScene() {
     s.over100Ms = over(0.100);
     frameTimes_.clear();
     work_.clear();
+    present_.clear();
     log::Info(
         "Frame stats for {0}: {1} frames; frame time p50 {2:.2f} p95 {3:.2f} p99 {4:.2f} max "
         "{5:.2f} ms; main-thread work p50 {6:.2f} p95 {7:.2f} p99 {8:.2f} max {9:.2f} ms; {10} "
         "frames over {11:.1f} ms",
         s.scene, s.frames, s.frameTime.p50, s.frameTime.p95, s.frameTime.p99, s.frameTime.max,
         s.work.p50, s.work.p95, s.work.p99, s.work.max, s.longFrames, 2 * s.displayPeriodMs);
+    log::Info(
+        "Frame stats for {0}: our own work p50 {1:.2f} p95 {2:.2f} p99 {3:.2f} max {4:.2f} ms; "
+        "in present p50 {5:.2f} p95 {6:.2f} p99 {7:.2f} max {8:.2f} ms",
+        s.scene, s.ownWork.p50, s.ownWork.p95, s.ownWork.p99, s.ownWork.max, s.present.p50,
+        s.present.p95, s.present.p99, s.present.max);
+    // The first few say where the hitches are; the count says how many.
+    for (size_t i = 0; i < std::min<size_t>(s.over50MsFrames.size(), 10); ++i) {
+        const LongFrame& f = s.over50MsFrames[i];
+        log::Info("Frame stats for {0}: frame {1} at {2:.3f} s took {3:.1f} ms", s.scene, f.index,
+                  f.at, f.ms);
+    }
     done_.push_back(std::move(s));
 }
 
 std::string FrameStats::ToJson() const {
     nlohmann::json scenes = nlohmann::json::array();
     for (const SceneFrameStats& s : done_) {
+        nlohmann::json longFrames = nlohmann::json::array();
+        for (const LongFrame& f : s.over50MsFrames)
+            longFrames.push_back({{"index", f.index}, {"at", f.at}, {"ms", f.ms}});
         scenes.push_back({{"scene", s.scene},
                           {"frames", s.frames},
                           {"frameTimeMs", ToJsonValue(s.frameTime)},
                           {"mainThreadWorkMs", ToJsonValue(s.work)},
+                          {"ownWorkMs", ToJsonValue(s.ownWork)},
+                          {"presentMs", ToJsonValue(s.present)},
+                          {"longFrames", longFrames},
                           {"framesOverTwiceDisplayPeriod", s.longFrames},
                           {"framesOver50Ms", s.over50Ms},
                           {"framesOver100Ms", s.over100Ms},

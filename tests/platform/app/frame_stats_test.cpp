@@ -81,5 +81,53 @@ TEST(FrameStats, PerSceneFiguresLoggedAndWrittenAsJson) {
     EXPECT_NEAR(first.Find("displayPeriodMs")->number, 10, 1e-9);
 }
 
+// Present's share is told apart from our own work (never more than the frame's work), and each
+// frame over 50 ms is named by index and start within its scene, in the log and the JSON.
+TEST(FrameStats, PresentSplitAndLongFramesListed) {
+    log::Capture capture;
+    FrameStats stats(1.0 / 60);
+    // Frame times 10, 120, 10, 60, 10 ms; work 8 ms with 5 in present, one frame's present
+    // reported over its work.
+    const double times[] = {0.010, 0.120, 0.010, 0.060, 0.010};
+    double t = 0;
+    for (int i = 0; i < 5; ++i) {
+        stats.BeginFrame("Stage", t);
+        stats.EndFrame(0.008, i == 2 ? 0.009 : 0.005);
+        t += times[i];
+    }
+    stats.BeginFrame("Title", t);
+    stats.Finish();
+
+    const SceneFrameStats& stage = stats.Scenes()[0];
+    EXPECT_NEAR(stage.work.p50, 8, 1e-6);
+    EXPECT_NEAR(stage.ownWork.p50, 3, 1e-6);
+    EXPECT_NEAR(stage.ownWork.p50 + stage.present.p50, stage.work.p50, 1e-6);
+    EXPECT_NEAR(stage.present.max, 8, 1e-6) << "clamped to the frame's work";
+    ASSERT_EQ(stage.over50MsFrames.size(), 2u);
+    EXPECT_EQ(stage.over50MsFrames[0].index, 1);
+    EXPECT_NEAR(stage.over50MsFrames[0].at, 0.010, 1e-9);
+    EXPECT_NEAR(stage.over50MsFrames[0].ms, 120, 1e-6);
+    EXPECT_EQ(stage.over50MsFrames[1].index, 3);
+    EXPECT_NEAR(stage.over50MsFrames[1].at, 0.140, 1e-9);
+    EXPECT_EQ(stage.over50Ms, 2);
+    EXPECT_EQ(stage.over100Ms, 1);
+
+    EXPECT_TRUE(capture.Contains(log::Level::Info,
+                                 "Frame stats for Stage: frame 1 at 0.010 s took 120.0 ms"));
+    EXPECT_TRUE(
+        capture.Contains(log::Level::Info,
+                         "Frame stats for Stage: our own work p50 3.00 p95 3.00 p99 3.00 max "
+                         "3.00 ms; in present p50 5.00 p95 8.00 p99 8.00 max 8.00 ms"));
+    auto json = ParseJson(stats.ToJson());
+    ASSERT_TRUE(json);
+    const JsonValue& first = json->Find("scenes")->items[0];
+    EXPECT_NEAR(first.Find("ownWorkMs")->Find("p50")->number, 3, 1e-6);
+    EXPECT_NEAR(first.Find("presentMs")->Find("p50")->number, 5, 1e-6);
+    const JsonValue* longFrames = first.Find("longFrames");
+    ASSERT_TRUE(longFrames && longFrames->items.size() == 2);
+    EXPECT_EQ(longFrames->items[1].Find("index")->integer, 3);
+    EXPECT_NEAR(longFrames->items[1].Find("ms")->number, 60, 1e-6);
+}
+
 }  // namespace
 }  // namespace lumo

@@ -2,6 +2,7 @@
 
 #include "platform/app/app.h"
 #include "platform/audio/audio_source_component.h"
+#include "platform/input/device_events.h"
 #include "platform/log/log.h"
 
 #include <algorithm>
@@ -124,10 +125,29 @@ void LSPortable::freeinput() {
 
 void LSPortable::TickKeys() {
     const InputState& input = app.Input();
+    // One reading pair per frame maps device ticks onto the clock.
+    const bool running = clockRunning.load();
+    const uint32_t ticksNow = running ? DeviceEvents::Ticks() : 0;
+    const double clockNow = running ? AudibleClock() : 0;
     for (const auto& [code, key] : vkeyToKeyCode) {
-        if (input.GetKeyDown(key) && onButtonDown) onButtonDown(code);
+        if (input.GetKeyDown(key) && onButtonDown) {
+            const std::optional<uint32_t> ticks = running ? input.PressTicks(key) : std::nullopt;
+            if (ticks) {
+                pressClock.store(ClockAtTicks(*ticks, ticksNow, clockNow));
+                pressThread.store(std::this_thread::get_id());
+            }
+            onButtonDown(code);
+            pressThread.store(std::thread::id{});
+        }
         if (input.GetKeyUp(key) && onButtonUp) onButtonUp(code);
     }
+}
+
+double LSPortable::ClockAtTicks(uint32_t eventTicks, uint32_t ticksNow, double clockNow) {
+    // Unsigned difference: correct across the 49-day wrap of the tick counter.
+    const uint32_t ago = ticksNow - eventTicks;
+    if (ago > 0x80000000u) return clockNow;  // stamped after the reading: it is now
+    return std::clamp(clockNow - ago / 1000.0, 0.0, clockNow);
 }
 
 void LSPortable::TickAxes() {
@@ -180,12 +200,24 @@ bool LSPortable::clockrunning() {
 }
 
 double LSPortable::getclock() {
-    if (clockRunning.load()) return app.Audio().OutputTime() - clockStart.load();
+    if (std::this_thread::get_id() == pressThread.load()) return pressClock.load();
+    if (clockRunning.load()) return AudibleClock();
     return clockStop.load();
 }
 
+// The clock is what the player hears: music started at clock t is rendered at clockStart + t
+// and heard one output latency later, when this reads t.
+double LSPortable::AudibleClock() const {
+    return std::max(0.0, app.Audio().AudibleTime() - clockStart.load());
+}
+
+// Hand-overs to the mixer follow what has been rendered, which runs ahead of what is heard.
+double LSPortable::RenderedClock() const {
+    return app.Audio().OutputTime() - clockStart.load();
+}
+
 void LSPortable::stopclock() {
-    clockStop.store(getclock());
+    if (clockRunning.load()) clockStop.store(AudibleClock());
     clockRunning.store(false);
 }
 
@@ -229,7 +261,7 @@ void LSPortable::StepSchedules() {
 bool LSPortable::ReferenceTime(const Sound& s, double& r, double& b) {
     if (s.referenceId == INVALID_ID) {
         if (!clockRunning.load()) return false;
-        r = getclock();
+        r = RenderedClock();
         b = clockStart.load();
         return true;
     }

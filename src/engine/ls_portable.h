@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -145,6 +146,10 @@ public:
     bool getduckmusic(uint32_t id) override;
     void setduckmusic(uint32_t id, bool duckMusic) override;
 
+    // The clock at a device event stamped `eventTicks` (ms), given a reading of both clocks
+    // taken together; never below 0 nor after the reading.
+    static double ClockAtTicks(uint32_t eventTicks, uint32_t ticksNow, double clockNow);
+
     // Diagnostics for tests and developer scenes.
     bool IsInit() const { return isInit; }
     int DefaultBufferSize() const { return defaultBufferSize; }
@@ -159,6 +164,8 @@ private:
     void StepSchedule(Sound& sound);
     bool ReferenceTime(const Sound& sound, double& r, double& b);
     void CancelHandedOver(Sound& sound);
+    double AudibleClock() const;
+    double RenderedClock() const;
     void TickKeys();
     void TickAxes();
 
@@ -172,6 +179,10 @@ private:
     std::atomic<double> clockStart{0};
     std::atomic<double> clockStop{0};
     std::atomic<bool> clockRunning{false};
+    // While a press is delivered, getclock on the delivering thread reads the clock at the
+    // moment the press happened.
+    std::atomic<std::thread::id> pressThread{};
+    std::atomic<double> pressClock{0};
     SceneObject* rootObject = nullptr;
     std::optional<std::unordered_map<uint32_t, bool>> vkeysDown;  // directions held by an axis
     int defaultBufferSize = -1;

@@ -3,6 +3,7 @@
 
 #include "engine/ls_portable.h"
 #include "engine_test_util.h"
+#include "platform/input/device_events.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,56 @@ const Case kCases[] = {
          const auto second = std::llround((base + 0.75) * kRate);
          EXPECT_NE(p.env.rendered[static_cast<size_t>(second) * 2], 0.0f);
          EXPECT_EQ(p.env.FirstSound(second + 480 + 200), -1);
+     }},
+    {"ClockReadsWhatIsHeardWhileStartsLandOnRenderedSamples",
+     [](Portable& p) {
+         // A device heard 20 ms after it renders: music started at clock 0.5 is rendered at
+         // 0.5 and heard when the clock reads 0.5.
+         constexpr double kLatency = 0.020;
+         p.env.app->Audio().SetCaptureLatency(kLatency);
+         const uint32_t id = p.Load(480);
+         p.RunUntil(0.1);
+         p.lib->startclock();
+         const double base = p.Now();
+         EXPECT_EQ(p.lib->getclock(), 0.0);  // never below 0
+         p.lib->scheduleclock(id, 0.5);
+         double last = 0;
+         while (p.Now() < base + 1.0 - 1e-9) {
+             p.Frame();
+             const double c = p.lib->getclock();
+             EXPECT_GE(c, last);
+             last = c;
+             if (p.Now() - base > kLatency) {
+                 EXPECT_NEAR(c, p.Now() - base - kLatency, 1e-9);
+             }
+         }
+         EXPECT_EQ(p.env.FirstSound(), std::llround((base + 0.5) * kRate));
+         p.lib->stopclock();
+         EXPECT_NEAR(p.lib->getclock(), 1.0 - kLatency, 1e-9);
+     }},
+    {"APressIsTimedWhenItsEventHappened",
+     [](Portable& p) {
+         std::vector<double> at;
+         p.lib->initinput(
+             true, [&](uint32_t) { at.push_back(p.lib->getclock()); }, [](uint32_t) {});
+         InputState& input = p.env.app->Input();
+         input.BeginFrame();
+         input.Press(KeyCode::Space, DeviceEvents::Ticks());  // clock stopped: reads 0
+         p.lib->tick();
+         p.lib->startclock();
+         p.RunUntil(0.5);
+         const double now = p.lib->getclock();
+         input.BeginFrame();
+         input.Release(KeyCode::Space);
+         input.BeginFrame();
+         input.Press(KeyCode::Space, DeviceEvents::Ticks() - 30);  // 30 ms before the frame
+         input.Press(KeyCode::Return);                             // scripted: no stamp
+         p.lib->tick();
+         ASSERT_EQ(at.size(), 3u);
+         EXPECT_EQ(at[0], 0.0);
+         EXPECT_EQ(at[1], now);  // Return comes first in the table
+         EXPECT_NEAR(at[2], now - 0.030, 0.0015);
+         EXPECT_EQ(p.lib->getclock(), now);  // only inside the press
      }},
     {"SchedulingAgainstAnotherReferenceDropsPendingTimes",
      [](Portable& p) {
@@ -411,6 +462,26 @@ class LSPortableContract : public ::testing::TestWithParam<Case> {};
 TEST_P(LSPortableContract, Holds) {
     Portable p;
     GetParam().run(p);
+}
+
+struct TicksCase {
+    const char* name;
+    uint32_t event, now;
+    double clockNow, expected;
+};
+
+TEST(LSPortableClock, DeviceTicksMapOntoTheClock) {
+    const TicksCase cases[] = {
+        {"TwelveMsAgo", 1000, 1012, 2.0, 1.988},
+        {"SameTick", 5000, 5000, 2.0, 2.0},
+        {"AcrossTheTickWrap", 0xFFFFFFF6u, 6, 2.0, 1.984},
+        {"StampedAfterTheReading", 1010, 1000, 2.0, 2.0},
+        {"BeforeTheClockStarted", 0, 3000, 1.0, 0.0},
+    };
+    for (const TicksCase& c : cases) {
+        EXPECT_NEAR(LSPortable::ClockAtTicks(c.event, c.now, c.clockNow), c.expected, 1e-12)
+            << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LSPortableContract, ::testing::ValuesIn(kCases),

@@ -136,6 +136,14 @@ public:
     double Now() const { return Now(std::chrono::steady_clock::now()); }
     double Now(TimePoint now) const;
 
+    // Seconds between a frame being rendered and being heard (the device's buffering).
+    void SetLatency(double seconds);
+    double Latency() const { return latency_.load(); }
+    // What the listener hears now: Now() minus the latency, never below 0, never backwards
+    // (also when the latency grows).
+    double Audible() const { return Audible(std::chrono::steady_clock::now()); }
+    double Audible(TimePoint now) const;
+
 private:
     std::atomic<uint32_t> seq_{0};
     std::atomic<bool> fixed_{true};
@@ -143,6 +151,8 @@ private:
     std::atomic<double> end_{0};
     std::atomic<int64_t> whenNanos_{0};
     mutable std::atomic<double> last_{0};
+    std::atomic<double> latency_{0};
+    mutable std::atomic<double> lastAudible_{0};
 };
 
 // Sums sources into interleaved stereo float frames at its rate. Deterministic: its output is a
@@ -209,6 +219,10 @@ public:
     Mixer& GetMixer();
     OutputKind Kind() const;
     double OutputTime() const;
+    // Output time the listener hears now (OutputTime less the output's latency; the same in a
+    // capture and a null output, which have none).
+    double AudibleTime() const;
+    double OutputLatency() const;
 
     AudioConfiguration GetConfiguration() const;
     // Re-opens the output with a new configuration, keeping every source, clip, position and
@@ -224,6 +238,9 @@ public:
     // Capture only: renders up to frame round(virtualTime x rate); OutputTime() then reads
     // virtualTime. Times earlier than the last one are ignored.
     void AdvanceTo(double virtualTime);
+    // Capture only: plays as if through a device that is heard `seconds` after it renders
+    // (tests and benchmarks of what the player hears; a capture has none of its own).
+    void SetCaptureLatency(double seconds);
     // Capture only: the frames the latest AdvanceTo rendered (interleaved stereo).
     std::span<const float> LastRendered() const;
     // Capture only: keep what is rendered from now on (as 16-bit) for WriteWav.

@@ -58,6 +58,7 @@ void OpenOutput(detail::SystemState& s) {
     s.output = detail::OpenSdlOutput(*s.mixer, s.clock, s.config, &error);
     s.kind = OutputKind::Device;
     if (!s.output) {
+        s.clock.SetLatency(0);  // a null output is heard by no one
         log::Warning("No audio device, running without sound: {0}", error);
         s.output = detail::OpenNullOutput(*s.mixer, s.clock, s.config);
         s.kind = OutputKind::Null;
@@ -110,6 +111,14 @@ OutputKind AudioSystem::Kind() const {
 
 double AudioSystem::OutputTime() const {
     return state_->clock.Now();
+}
+
+double AudioSystem::AudibleTime() const {
+    return state_->clock.Audible();
+}
+
+double AudioSystem::OutputLatency() const {
+    return state_->clock.Latency();
 }
 
 AudioConfiguration AudioSystem::GetConfiguration() const {
@@ -166,6 +175,10 @@ void AudioSystem::AdvanceTo(double virtualTime) {
     s.virtualTime = virtualTime;
     s.clock.SetFixed(virtualTime);
     s.mixer->Collect();
+}
+
+void AudioSystem::SetCaptureLatency(double seconds) {
+    if (state_->kind == OutputKind::Capture) state_->clock.SetLatency(seconds);
 }
 
 std::span<const float> AudioSystem::LastRendered() const {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio.h"
 
@@ -52,6 +53,18 @@ double OutputClock::Now(TimePoint now) const {
     // Readers on several threads never see it go back, even across a reset of the output.
     double last = last_.load(std::memory_order_relaxed);
     while (value > last && !last_.compare_exchange_weak(last, value)) {
+    }
+    return std::max(value, last);
+}
+
+void OutputClock::SetLatency(double seconds) {
+    latency_.store(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
+}
+
+double OutputClock::Audible(TimePoint now) const {
+    const double value = std::max(0.0, Now(now) - latency_.load());
+    double last = lastAudible_.load(std::memory_order_relaxed);
+    while (value > last && !lastAudible_.compare_exchange_weak(last, value)) {
     }
     return std::max(value, last);
 }

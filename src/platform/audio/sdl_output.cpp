@@ -32,6 +32,9 @@ public:
             *error = SDL_GetError();
             return false;
         }
+        // A block rendered in a callback is heard once the device has played out the buffer
+        // before it; SDL2 reports nothing beyond the buffer it asks us to fill.
+        if (have.freq > 0) clock_.SetLatency(static_cast<double>(have.samples) / have.freq);
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }

@@ -122,6 +122,10 @@ void DeviceEvents::UpdateDpad(InputState& input) {
     input.SetAxis(7, (dpad_[0] ? 1.0f : 0.0f) - (dpad_[1] ? 1.0f : 0.0f));
 }
 
+uint32_t DeviceEvents::Ticks() {
+    return SDL_GetTicks();
+}
+
 DeviceEvents::Result DeviceEvents::Pump(InputState& input) {
     Result result;
     SDL_Event e;
@@ -143,7 +147,7 @@ DeviceEvents::Result DeviceEvents::Pump(InputState& input) {
                 if (e.key.repeat) break;
                 if (auto key = FromScancode(e.key.keysym.scancode)) {
                     if (e.type == SDL_KEYDOWN) {
-                        input.Press(*key);
+                        input.Press(*key, e.key.timestamp);
                     } else {
                         input.Release(*key);
                     }
@@ -158,7 +162,7 @@ DeviceEvents::Result DeviceEvents::Pump(InputState& input) {
                 input.SetMousePosition(
                     {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
-                    input.Press(key);
+                    input.Press(key, e.button.timestamp);
                 } else {
                     input.Release(key);
                 }
@@ -196,7 +200,7 @@ DeviceEvents::Result DeviceEvents::Pump(InputState& input) {
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 if (auto b = PadButton(e.cbutton.button)) {
                     if (down) {
-                        input.Press(JoystickButton(*b));
+                        input.Press(JoystickButton(*b), e.cbutton.timestamp);
                     } else {
                         input.Release(JoystickButton(*b));
                     }

@@ -7,6 +7,7 @@
 
 #include "platform/input/input_state.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace lumo {
@@ -29,6 +30,8 @@ public:
     // A game controller is plugged in (false when controllers were never initialised, as in
     // headless runs).
     static bool GamepadConnected();
+    // Milliseconds on the clock that stamps device events.
+    static uint32_t Ticks();
 
 private:
     void UpdateDpad(InputState& input);

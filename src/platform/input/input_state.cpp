@@ -7,13 +7,25 @@ namespace lumo {
 void InputState::BeginFrame() {
     down_.reset();
     up_.reset();
+    stamped_.reset();
 }
 
-void InputState::Press(KeyCode key) {
+void InputState::Press(KeyCode key, std::optional<uint32_t> ticksMs) {
     size_t i = Index(key);
     if (i == 0 || i >= kKeys || held_.test(i)) return;  // key repeat is not a new press
     held_.set(i);
     down_.set(i);
+    // Pressed twice within a frame: the first press is the one delivered.
+    if (ticksMs && !stamped_.test(i)) {
+        stamped_.set(i);
+        pressTicks_[i] = *ticksMs;
+    }
+}
+
+std::optional<uint32_t> InputState::PressTicks(KeyCode key) const {
+    size_t i = Index(key);
+    if (i == 0 || i >= kKeys || !down_.test(i) || !stamped_.test(i)) return std::nullopt;
+    return pressTicks_[i];
 }
 
 void InputState::Release(KeyCode key) {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace lumo {
@@ -18,13 +20,17 @@ public:
     // Clears the per-frame sets; held keys stay held.
     void BeginFrame();
 
-    void Press(KeyCode key);
+    // `ticksMs`: when the device reported it (DeviceEvents::Ticks base); scripted presses
+    // have none.
+    void Press(KeyCode key, std::optional<uint32_t> ticksMs = std::nullopt);
     void Release(KeyCode key);
     void ReleaseAll();  // focus lost: nothing stays held
 
     bool GetKeyDown(KeyCode key) const { return down_.test(Index(key)); }
     bool GetKeyUp(KeyCode key) const { return up_.test(Index(key)); }
     bool GetKey(KeyCode key) const { return held_.test(Index(key)); }
+    // The device time of this frame's press of `key`, if it has one.
+    std::optional<uint32_t> PressTicks(KeyCode key) const;
     // Any key or button went down this frame.
     bool AnyKeyDown() const { return down_.any(); }
 
@@ -40,7 +46,8 @@ public:
 private:
     static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
-    std::bitset<kKeys> down_, up_, held_;
+    std::bitset<kKeys> down_, up_, held_, stamped_;
+    std::array<uint32_t, kKeys> pressTicks_{};
     std::array<float, kAxisCount> axes_{};
     Vec2 mouse_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -41,6 +42,25 @@ TEST(OutputClock, FixedReadsExactly) {
     EXPECT_EQ(clock.Now(), 0.123456789);
 }
 
+TEST(OutputClock, AudibleLagsByTheLatencyNeverBelowZeroNorBackwards) {
+    OutputClock clock;
+    const TimePoint t0{1s};
+    clock.SetLatency(0.021);
+    clock.OnBlock(0.0, 0.01, t0);
+    EXPECT_EQ(clock.Audible(t0 + 5ms), 0.0);  // nothing heard yet
+    clock.OnBlock(0.03, 0.04, t0 + 30ms);
+    EXPECT_NEAR(clock.Audible(t0 + 35ms), 0.035 - 0.021, 1e-12);
+    EXPECT_NEAR(clock.Now(t0 + 35ms), 0.035, 1e-12);  // the rendered clock is untouched
+    clock.SetLatency(0.03);                           // a re-opened device buffers more
+    EXPECT_NEAR(clock.Audible(t0 + 36ms), 0.014, 1e-12);
+    clock.OnBlock(0.04, 0.05, t0 + 40ms);
+    EXPECT_NEAR(clock.Audible(t0 + 50ms), 0.02, 1e-12);
+    for (double bad : {-1.0, std::nan("")}) {
+        clock.SetLatency(bad);
+        EXPECT_EQ(clock.Latency(), 0.0);
+    }
+}
+
 TEST(OutputClockThreaded, ReadersSeeAMonotonicClock) {
     OutputClock clock;
     std::atomic<bool> stop{false};
@@ -59,8 +79,7 @@ TEST(OutputClockThreaded, ReadersSeeAMonotonicClock) {
             double last = 0;
             for (int i = 0; i < 20000; ++i) {
                 const double now = clock.Now();
-                if (now < last)
-                    backwards.fetch_add(1);
+                if (now < last) backwards.fetch_add(1);
                 last = now;
             }
         });

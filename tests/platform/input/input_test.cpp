@@ -32,6 +32,20 @@ TEST(InputState, DownUpHeldAndTapWithinOneFrame) {
     EXPECT_FALSE(in.GetKey(KeyCode::Mouse0));
 }
 
+TEST(InputState, PressesKeepTheirDeviceTimeForOneFrame) {
+    InputState in;
+    in.BeginFrame();
+    in.Press(KeyCode::Space, 100u);
+    in.Release(KeyCode::Space);
+    in.Press(KeyCode::Space, 110u);  // a second tap in the frame: the first is delivered
+    in.Press(KeyCode::Return);
+    EXPECT_EQ(in.PressTicks(KeyCode::Space), 100u);
+    EXPECT_EQ(in.PressTicks(KeyCode::Return), std::nullopt);
+    EXPECT_EQ(in.PressTicks(KeyCode::Escape), std::nullopt);
+    in.BeginFrame();
+    EXPECT_EQ(in.PressTicks(KeyCode::Space), std::nullopt);
+}
+
 TEST(InputState, AxesByName) {
     InputState in;
     in.SetAxis(2, 0.75f);

@@ -49,11 +49,17 @@ for s in json.load(open(stats))["scenes"]:
     if s["scene"] != "VezozeDera":
         continue
     f, w = s["frameTimeMs"], s["mainThreadWorkMs"]
+    o, p = s.get("ownWorkMs", w), s.get("presentMs", w)
     print(f"run {run}: {score}, peak RSS {rss} MB, {s['frames']} frames; "
           f"frame time p50 {f['p50']:.1f} p95 {f['p95']:.1f} p99 {f['p99']:.1f} max {f['max']:.1f} ms; "
-          f"main-thread work p50 {w['p50']:.2f} p95 {w['p95']:.2f} p99 {w['p99']:.2f} max {w['max']:.1f} ms; "
+          f"main-thread work p50 {w['p50']:.2f} p95 {w['p95']:.2f} p99 {w['p99']:.2f} max {w['max']:.1f} ms "
+          f"(own p99 {o['p99']:.2f}, in present p99 {p['p99']:.2f}); "
           f"{s['framesOverTwiceDisplayPeriod']} frames over {2 * s['displayPeriodMs']:.1f} ms, "
           f"{s['framesOver50Ms']} over 50 ms, {s['framesOver100Ms']} over 100 ms")
+    longs = s.get("longFrames", [])
+    if longs:
+        print("  frames over 50 ms: " + ", ".join(
+            f"#{l['index']} at {l['at']:.2f} s {l['ms']:.0f} ms" for l in longs[:12]))
 PY
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

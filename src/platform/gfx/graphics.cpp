@@ -13,6 +13,7 @@
 #include "platform/text/text.h"
 
 #include <algorithm>
+#include <chrono>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,6 +29,11 @@ namespace {
 constexpr size_t kBudgetScreensWindowed = 16;
 constexpr size_t kBudgetScreensHeadless = 8;
 constexpr size_t kMinBudgetBytes = static_cast<size_t>(48) << 20;
+// A sprite's only picture up to this size stays over the budget (a window's stand-in).
+constexpr size_t kKeepLastPictureBytes = static_cast<size_t>(1) << 20;
+// A new scene waits this long a frame for its pictures, for at most so many frames.
+constexpr auto kHoldWait = std::chrono::milliseconds(30);
+constexpr int kMaxHoldFrames = 40;
 // Texture bytes a frame uploads for sharper pictures; a full screen's worth takes ~2 ms.
 constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(6) << 20;
 
@@ -340,6 +346,8 @@ void Graphics::Draw() {
     const size_t screen = static_cast<size_t>(r->Width()) * static_cast<size_t>(r->Height()) * 4;
     cache.SetBudget(std::max(kMinBudgetBytes, screen * (app_.Headless() ? kBudgetScreensHeadless
                                                                         : kBudgetScreensWindowed)));
+    // In a window a sprite that comes back must not stall a frame while it is drawn again.
+    cache.SetKeepLastPictureBytes(app_.Headless() ? 0 : kKeepLastPictureBytes);
     stats_.rastersIn = cache.Collect(frame);
     uploadLeft_ = kUploadBytesPerFrame;
     Collect();
@@ -361,6 +369,17 @@ void Graphics::Draw() {
         preparedScene_ = active;
         preparedLoadTime_ = active->LoadTime();
         PrepareScene();
+        if (!exactRasters_ && cache.Workers() > 0) holdFrames_ = kMaxHoldFrames;
+    }
+    if (holdFrames_ > 0) {
+        --holdFrames_;
+        const bool ready = cache.FinishWithin(frame, kHoldWait);
+        if (!ready && holdFrames_ > 0) {
+            stats_.held = true;
+            stats_.rasterBytes = cache.Bytes();
+            return;
+        }
+        holdFrames_ = 0;
     }
     const int width = r->Width(), height = r->Height();
     for (Camera* camera : frameCameras_)

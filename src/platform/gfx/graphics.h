@@ -63,6 +63,7 @@ struct GraphicsStats {
     int standIns = 0;        // sprites drawn from a picture at another scale
     size_t uploaded = 0;     // texture bytes uploaded
     size_t rasterBytes = 0;  // kept pictures and their textures
+    bool held = false;       // a new scene's pictures were not ready: it was not drawn
 };
 
 class Graphics {
@@ -93,7 +94,9 @@ public:
     bool ExactRasters() const { return exactRasters_; }
     void SetExactRasters(bool exact) { exactRasters_ = exact; }
     // Asks the workers for every picture the active scene's sprites, masks and animations can
-    // show at the cameras' present scales (done on the first frame drawn of each scene).
+    // show at the cameras' present scales (done on the first frame drawn of each scene). In a
+    // window the scene is then held back, a few milliseconds of waiting a frame, until the
+    // workers have them all (or a second has passed), so no frame stalls while they draw.
     void PrepareScene();
     // The masks live this frame, for renderers that ask.
     struct LiveMask {
@@ -161,6 +164,7 @@ private:
     const Scene* preparedScene_ = nullptr;
     double preparedLoadTime_ = -2;
     size_t uploadLeft_ = 0;  // texture bytes this frame may still upload
+    int holdFrames_ = 0;     // frames a new scene may still be held back
 };
 
 }  // namespace lumo

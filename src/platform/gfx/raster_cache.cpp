@@ -154,17 +154,29 @@ int RasterCache::Collect(int64_t frame) {
     return added;
 }
 
+bool RasterCache::Idle() const {
+    for (const auto& [key, job] : pending_) {
+        if (job->state == State::Queued || job->state == State::Running) return false;
+    }
+    return true;
+}
+
 void RasterCache::Finish(int64_t frame) {
     {
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] {
-            for (const auto& [key, job] : pending_) {
-                if (job->state == State::Queued || job->state == State::Running) return false;
-            }
-            return true;
-        });
+        finished_.wait(lock, [&] { return Idle(); });
     }
     Collect(frame);
+}
+
+bool RasterCache::FinishWithin(int64_t frame, std::chrono::steady_clock::duration within) {
+    bool idle;
+    {
+        std::unique_lock lock(mutex_);
+        idle = finished_.wait_for(lock, within, [&] { return Idle(); });
+    }
+    Collect(frame);
+    return idle;
 }
 
 void RasterCache::KeepToBudget(int64_t frame) {
@@ -191,6 +203,7 @@ void RasterCache::KeepToBudget(int64_t frame) {
             for (size_t i = 0; i < s->rasters_.size(); ++i) {
                 const SpriteRaster& r = *s->rasters_[i];
                 if (r.lastUsedFrame >= frame - kInUseFrames) continue;
+                if (!spare && r.Bytes() <= keepLast_) continue;
                 const bool better = !victimSprite || (spare && !victimSpare) ||
                                     (spare == victimSpare && r.lastUsedFrame < victimFrame);
                 if (better) {

@@ -10,6 +10,7 @@
 #include "platform/gfx/sprite.h"
 #include "platform/math/math.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
     // over it).
     size_t Budget() const { return budget_; }
     void SetBudget(size_t bytes) { budget_ = bytes; }
+    // A sprite's only picture is kept over the budget if it is at most this size, so a sprite
+    // that comes back has a stand-in to draw while its exact picture is drawn (0: none kept).
+    void SetKeepLastPictureBytes(size_t bytes) { keepLast_ = bytes; }
     // Bytes kept after the last Collect.
     size_t Bytes() const { return bytes_; }
     size_t Evicted() const { return evicted_; }
@@ -62,6 +66,8 @@ public:
     int Collect(int64_t frame);
     // Waits until no picture is queued or being drawn, then collects (tests and loading).
     void Finish(int64_t frame);
+    // The same, waiting at most `within`; collects what came either way. True if none is left.
+    bool FinishWithin(int64_t frame, std::chrono::steady_clock::duration within);
     size_t Pending() const { return pending_.size(); }
     bool IsPending(const Sprite& sprite, Vec2 pixelsPerUnit) const;
 
@@ -80,11 +86,13 @@ private:
     static Key KeyOf(const Sprite* s, Vec2 ppu) { return {s, {ppu.x, ppu.y}}; }
 
     void WorkerLoop();
+    bool Idle() const;  // under mutex_
     SpriteRaster& Insert(const Sprite& sprite, std::unique_ptr<SpriteRaster> raster,
                          const std::string& error, int64_t frame);
     void KeepToBudget(int64_t frame);
 
     size_t budget_ = static_cast<size_t>(256) << 20;
+    size_t keepLast_ = 0;
     size_t bytes_ = 0;
     size_t evicted_ = 0;
     std::vector<std::weak_ptr<const Sprite>> tracked_;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,42 @@ TEST(RasterCacheThreaded, ALaterRefinementOfASpriteReplacesOnesStillQueued) {
     EXPECT_LT(zooming->RasterizeCount(), static_cast<int>(kScales.size()));
     for (const SpriteHandle& s : busy)
         EXPECT_NE(s->Cached({41, 41}), nullptr) << "preloads are never replaced";
+}
+
+// With a size to keep, a sprite keeps its only picture up to that size over the budget (a
+// stand-in for when it comes back), its spare pictures still go, and larger ones go too.
+TEST(RasterCache, OnlyPicturesUpToTheKeptSizeStayOverTheBudget) {
+    SpriteLibrary library(0);
+    SpriteHandle a = library.FromSvg("a", SolidSvg("#ff0000"));
+    SpriteHandle b = library.FromSvg("b", SolidSvg("#00ff00"));
+    a->RasterAt(10, 1);  // 1600 bytes
+    a->RasterAt(40, 2);  // 25600 bytes
+    b->RasterAt(80, 3);  // 102400 bytes
+    RasterCache& cache = library.Cache();
+    cache.SetKeepLastPictureBytes(30000);
+    cache.SetBudget(0);
+    cache.Collect(100);
+    EXPECT_EQ(a->RasterCount(), 1u) << "a spare picture goes, the last one stays";
+    EXPECT_EQ(b->RasterCount(), 0u) << "over the kept size";
+    EXPECT_NE(a->Cached({40, 40}), nullptr) << "the older one was the spare";
+    EXPECT_EQ(cache.Bytes(), 25600u);
+}
+
+// A bounded wait gives up while a worker still draws, takes in what came, and says when
+// nothing is left (a new scene is held back a frame at a time this way).
+TEST(RasterCacheThreaded, FinishWithinStopsWaitingAndSaysWhetherAllCameIn) {
+    SpriteLibrary library(1);
+    SpriteHandle small = library.FromSvg("small", Badge(10));
+    SpriteHandle large = library.FromSvg("large", Badge(90));
+    RasterCache& cache = library.Cache();
+    EXPECT_TRUE(cache.FinishWithin(1, std::chrono::milliseconds(0))) << "nothing asked for";
+    ASSERT_TRUE(cache.Request(small, {10, 10}, false));
+    ASSERT_TRUE(cache.Request(large, {2000, 2000}, false));  // 6000 x 4000 pixels
+    EXPECT_FALSE(cache.FinishWithin(1, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(cache.FinishWithin(2, std::chrono::seconds(60)));
+    EXPECT_EQ(cache.Pending(), 0u);
+    EXPECT_NE(small->Cached({10, 10}), nullptr);
+    EXPECT_NE(large->Cached({2000, 2000}), nullptr);
 }
 
 // In a window, a camera zoom draws the picture it has, scaled, and takes the sharper one in

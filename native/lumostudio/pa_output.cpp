@@ -101,6 +101,10 @@ std::unique_ptr<PaOutput> PaOutput::Open(StudioEngine& engine, const OutputReque
     out->streamLatencyMs_ = streamInfo && streamInfo->outputLatency > 0
                                 ? static_cast<float>(streamInfo->outputLatency * 1000.0)
                                 : static_cast<float>(info->defaultHighOutputLatency * 1000.0);
+    // The clock the game judges by is what is heard: the stream's own figure for how long a
+    // rendered frame takes to reach the speaker.
+    out->engine_.Clock().SetLatency(
+        streamInfo && streamInfo->outputLatency > 0 ? streamInfo->outputLatency : 0.0);
     out->opened_ = std::chrono::steady_clock::now();
     error = Pa_StartStream(stream);
     if (error != paNoError) return fail("The audio output could not be started", error);

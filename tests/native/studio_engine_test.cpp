@@ -286,6 +286,23 @@ TEST(StudioEngine, TheClockStartsStopsAndRestartsAtZero) {
     EXPECT_EQ(h.engine.GetClock(), 0.0);
 }
 
+TEST(StudioEngine, TheClockReadsWhatIsHeardAndStartsStillLandOnTheirSample) {
+    Harness h;
+    h.engine.Clock().SetLatency(0.010);
+    const uint32_t id = h.Constant(0.5f, 0.01);
+    h.RenderTo(0.5);
+    h.engine.StartClock();
+    EXPECT_EQ(h.engine.GetClock(), 0.0);  // never below 0
+    h.engine.ScheduleClock(id, 0.25);
+    h.RenderTo(0.505);
+    EXPECT_EQ(h.engine.GetClock(), 0.0);
+    h.RenderTo(1.0);
+    EXPECT_NEAR(h.engine.GetClock(), 0.49, 1e-9);
+    EXPECT_EQ(h.FirstSound(), std::llround(0.75 * kRate));
+    h.engine.StopClock();
+    EXPECT_NEAR(h.engine.GetClock(), 0.49, 1e-9);
+}
+
 TEST(StudioEngine, OutputTimeMovesSmoothlyBetweenCallbacksAndNeverBack) {
     Harness h;
     using namespace std::chrono;

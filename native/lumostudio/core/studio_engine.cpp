@@ -253,7 +253,9 @@ double StudioEngine::GetClock() const {
 }
 
 double StudioEngine::ClockNowLocked() const {
-    return clockRunning_ ? clock_.Now() - clockStart_ : clockStop_;
+    // What is heard: starts on the clock are rendered at clockStart_ + t and heard when this
+    // reads t. Hand-overs follow the rendered clock instead.
+    return clockRunning_ ? std::max(0.0, clock_.Audible() - clockStart_) : clockStop_;
 }
 
 // [SECTION] sounds

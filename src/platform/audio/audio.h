@@ -4,7 +4,7 @@
 //
 // Threads: sources are created, destroyed and configured on the main thread; Play, Stop,
 // IsPlaying and Time may be called from any thread. Mixer::Render runs on the audio thread and
-// never allocates, logs or waits: each source has a small mutex that the audio thread holds only
+// never allocates, logs or waits: each source has a small mutex that the audio thread only tries,
 // to copy a few values at the start and end of a render (see mixer_core.h).
 
 #include <atomic>

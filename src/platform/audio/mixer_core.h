@@ -2,10 +2,11 @@
 // Mixer internals shared by the control side (mixer.cpp) and the audio side (mixer_render.cpp).
 //
 // Each source lives in a fixed slot. The slot's mutex guards its Control block; the audio
-// thread holds it twice per render and source, only to copy the settings and pending commands
-// in and to publish what it rendered out. Everything in Voice belongs to the audio thread.
-// Memory is freed only on the control side, outside the slot locks, and only once the audio
-// thread has said (through Published) that it no longer reads it.
+// thread only tries it, twice per render and source, to copy the settings and pending
+// commands in and to publish what it rendered out. When the control side holds it, the audio
+// thread renders on with what it copied last and catches up at the next render. Everything in Voice
+// belongs to the audio thread. Memory is freed only on the control side, outside the slot locks,
+// and only once the audio thread has said (through Published) that it no longer reads it.
 
 #include <atomic>
 #include <memory>
@@ -120,6 +121,9 @@ struct Voice {
     int64_t stopFrame = 0;
     double stopTime = 0;
     double stopSecondsPerFrame = 0;
+    // As of the last time the audio thread got the slot's lock.
+    uint64_t appliedSeq = 0;
+    bool dying = false;
 };
 
 struct Slot {

@@ -1,5 +1,5 @@
 // Audio side of the mixer: applies commands at exact frames and renders the voices.
-// Runs on the audio thread: no allocation, no logging, slot locks held only to copy values.
+// Runs on the audio thread: no allocation, no logging, slot locks only tried, never waited for.
 
 #include <algorithm>
 #include <cmath>
@@ -359,25 +359,29 @@ void Apply(Voice& v, const Pending& p, bool dying, const Block& b) {
 void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t first, float master) {
     Voice& v = slot.voice;
     Pending pending;
-    bool dying = false;
-    uint64_t applied = 0;
+    // The audio thread never waits for the control side: when a control call holds the slot,
+    // this render carries on with the settings of the last one and the commands wait for the
+    // next render.
     {
-        std::lock_guard lock(slot.mutex);
-        Control& c = slot.control;
-        if (v.generation != c.generation) {
-            v = Voice{};
-            v.generation = c.generation;
+        std::unique_lock lock(slot.mutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            Control& c = slot.control;
+            if (v.generation != c.generation) {
+                v = Voice{};
+                v.generation = c.generation;
+            }
+            pending = c.pending;
+            c.pending = Pending{};
+            v.appliedSeq = c.seq;
+            v.dying = c.state == SlotState::Dying;
+            v.data = c.data.get();
+            v.volume = c.volume;
+            v.pan = c.pan;
+            v.pitch = c.pitch;
+            v.loop = c.loop;
         }
-        pending = c.pending;
-        c.pending = Pending{};
-        applied = c.seq;
-        dying = c.state == SlotState::Dying;
-        v.data = c.data.get();
-        v.volume = c.volume;
-        v.pan = c.pan;
-        v.pitch = c.pitch;
-        v.loop = c.loop;
     }
+    const bool dying = v.dying;
 
     Block b;
     b.out = out;
@@ -440,10 +444,15 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
     for (const Playback& t : v.tails)
         anyTail = anyTail || t.active;
 
-    std::lock_guard lock(slot.mutex);
+    // Publishing waits for the next render when the slot is busy; readers extrapolate from
+    // the last one meanwhile. A slot handed to a new source since the voice last looked gets
+    // nothing of the old one.
+    std::unique_lock lock(slot.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     Control& c = slot.control;
+    if (c.generation != v.generation) return;
     Published& pub = c.pub;
-    pub.appliedSeq = applied;
+    pub.appliedSeq = v.appliedSeq;
     pub.frame = end;
     pub.playing = v.main.active;
     pub.armed = v.armed;

@@ -186,8 +186,11 @@ TEST(NativeLibraryRealtime, ThreadedOutputRunsTheClockSchedulesAndRestarts) {
     }
     EXPECT_LT(highest - lowest, 0.015) << "the clock strays from real time";
 
-    // A start scheduled on the clock is heard when the clock gets there: never playing while
-    // the clock read just before is already past it, never before the clock read just after.
+    // A start scheduled on the clock is heard when the clock gets there. The clock reads what
+    // is heard, so the output renders the start up to one stream latency earlier: never playing
+    // while the clock read just before is already past it, never before the clock read just
+    // after minus that latency.
+    const double latency = sharedMs / 1000.0;
     const std::vector<uint8_t> pcm = Tone(0.2, 48000);
     const uint32_t id = lib->loaddata(pcm.data(), static_cast<uint32_t>(pcm.size()), 48000, 2);
     ASSERT_NE(id, 4294967295u);
@@ -200,7 +203,7 @@ TEST(NativeLibraryRealtime, ThreadedOutputRunsTheClockSchedulesAndRestarts) {
         heard = lib->isplaying(id) != 0;
         const double after = lib->getclock();
         if (heard) {
-            EXPECT_GE(after, at - 0.001);
+            EXPECT_GE(after, at - latency - 0.001);
         } else {
             EXPECT_LT(before, at + 0.001);
         }

@@ -21,16 +21,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t index = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
 void PrintSpread(const char* what, const std::vector<double>& micros) {
     fmt::print("  {:<30} p50 {:8.1f} us   p99 {:8.1f} us   max {:8.1f} us\n", what,
-               Percentile(micros, 0.5), Percentile(micros, 0.99),
+               lumo::Percentile(micros, 50), lumo::Percentile(micros, 99),
                micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end()));
 }
 

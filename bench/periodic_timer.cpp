@@ -1,6 +1,7 @@
 // How steadily a 1 ms periodic timer ticks in real time (the miss timer's pace), and how fast
 // virtual time can push ticks through frames (what a headless run pays per tick).
 
+#include "platform/app/app.h"
 #include "platform/threads/threads.h"
 
 #include <fmt/format.h>
@@ -15,18 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    size_t index = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
 void PrintSpread(const char* what, const std::vector<double>& micros) {
     fmt::print("  {:<28} p50 {:8.1f} us   p99 {:8.1f} us   max {:8.1f} us\n", what,
-               Percentile(micros, 0.5), Percentile(micros, 0.99),
+               lumo::Percentile(micros, 50), lumo::Percentile(micros, 99),
                micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end()));
 }
 

@@ -27,11 +27,10 @@ namespace {
 using namespace lumo;
 using Clock = std::chrono::steady_clock;
 
-void Print(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[static_cast<size_t>(q * (ms.size() - 1))]; };
+void Print(const char* what, const std::vector<double>& ms) {
     std::printf("%-32s p50 %7.2f  p95 %7.2f  p99 %7.2f  max %7.2f ms (%zu presses)\n", what,
-                at(0.5), at(0.95), at(0.99), ms.back(), ms.size());
+                Percentile(ms, 50), Percentile(ms, 95), Percentile(ms, 99), Percentile(ms, 100),
+                ms.size());
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "core/studio_engine.h"
+#include "platform/app/app.h"
 
 namespace {
 
@@ -135,11 +135,7 @@ void CallbackCost() {
     std::vector<double> costs;
     costs.reserve(static_cast<size_t>(blocks));
     // Thread CPU time, so that a busy machine preempting the benchmark does not count as cost.
-    auto cpu = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-    };
+    auto cpu = &lumo::FrameStats::ThreadCpuSeconds;
     for (int i = 0; i < blocks; ++i) {
         const double start = cpu();
         engine.Render(out.data(), kBlock);

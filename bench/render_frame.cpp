@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -34,12 +33,6 @@ namespace {
 
 std::atomic<long> allocations{0};
 std::atomic<bool> counting{false};
-
-double ThreadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Figures {
     std::string renderer;
@@ -110,11 +103,11 @@ Figures Measure(bool headless, int frames) {
         r->Clear(lumo::Color::Black());
         allocations = 0;
         counting = true;
-        const double t0 = ThreadSeconds();
+        const double t0 = lumo::FrameStats::ThreadCpuSeconds();
         app.GetGraphics().Draw();
-        const double tDraw = ThreadSeconds();
+        const double tDraw = lumo::FrameStats::ThreadCpuSeconds();
         r->Flush();
-        const double t1 = ThreadSeconds();
+        const double t1 = lumo::FrameStats::ThreadCpuSeconds();
         drawOnly.push_back((tDraw - t0) * 1000.0);
         counting = false;
         allocated += allocations;

@@ -1,5 +1,5 @@
 #pragma once
-// EngineState: what the audio engine keeps for the whole process besides the spec-named
+// EngineState: what the audio engine keeps for the whole process besides the public
 // class-wide fields of LumoStudio. There is one engine per process, and the native library
 // and the plain C callbacks it calls are process-wide too, so this lives in exactly one
 // object, LumoStudio::state; the facade, the native binding and its callbacks all reach it

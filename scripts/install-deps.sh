@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   # platform libraries
   libsdl2-dev libsdl2-ttf-dev librsvg2-dev libcairo2-dev libfontconfig-dev
-  libsndfile1-dev libsoxr-dev libfluidsynth-dev libzip-dev portaudio19-dev
+  libsndfile1-dev libsoxr-dev libfluidsynth-dev libzip-dev portaudio19-dev libasound2-dev
   nlohmann-json3-dev libfmt-dev libspdlog-dev libcli11-dev
   # content: the General MIDI bank our scores render with, the CJK/Latin font
   timgm6mb-soundfont fonts-wqy-microhei fontconfig

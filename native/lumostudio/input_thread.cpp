@@ -130,7 +130,9 @@ bool OpenX(Display*& display, int& opcode, const InputThread::ErrorFn& onError) 
 void ScanGamepads(InputThread::Sources& s, const InputThread::ErrorFn& onError) {
     DIR* dir = opendir("/dev/input");
     if (!dir) {
-        if (!s.evdevReported) {
+        // No /dev/input at all is a machine without input devices (a container, a server):
+        // nothing to report. Any other failure means gamepads are there but cannot be read.
+        if (!s.evdevReported && errno != ENOENT) {
             onError(std::string("No gamepad input: /dev/input cannot be read (") +
                     std::strerror(errno) + ")");
             s.evdevReported = true;

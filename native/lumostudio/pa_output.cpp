@@ -2,6 +2,11 @@
 
 #include <portaudio.h>
 
+#if defined(__linux__)
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#endif
+
 #include <cmath>
 
 namespace lumostudio {
@@ -15,6 +20,24 @@ int64_t Nanos(std::chrono::steady_clock::time_point t) {
 std::string DisplayName(const PaDeviceInfo& info) {
     const PaHostApiInfo* api = Pa_GetHostApiInfo(info.hostApi);
     return std::string(info.name) + (api ? " (" + std::string(api->name) + ")" : "");
+}
+
+void QuietDriver(const char*) {}
+
+#if defined(__linux__)
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Probing every host API makes ALSA and JACK print pages of diagnostics for devices and
+// servers that are simply not there. Every real failure comes back as a PortAudio error,
+// which we report, so their own printing is switched off.
+PaError Initialise() {
+#if defined(__linux__)
+    snd_lib_error_set_handler(&QuietAlsa);
+    jack_set_error_function(&QuietDriver);
+    jack_set_info_function(&QuietDriver);
+#endif
+    return Pa_Initialize();
 }
 
 }  // namespace
@@ -46,7 +69,7 @@ std::unique_ptr<PaOutput> PaOutput::Open(StudioEngine& engine, const OutputReque
         onError(what + ": " + Pa_GetErrorText(error));
         return nullptr;
     };
-    PaError error = Pa_Initialize();
+    PaError error = Initialise();
     if (error != paNoError) return fail("The audio system could not start", error);
     out->initialised_ = true;
 
@@ -132,7 +155,7 @@ bool PaOutput::Healthy() const {
 
 bool PaOutput::EnumerateOutputs(
     const std::function<void(const std::string&, const std::string&)>& fn, const ErrorFn& onError) {
-    const PaError error = Pa_Initialize();
+    const PaError error = Initialise();
     if (error != paNoError) {
         onError(std::string("The audio system could not start: ") + Pa_GetErrorText(error));
         return false;

@@ -1,5 +1,6 @@
 #include "timing/judge.h"
 
+#include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "timing/jukebox_script.h"
 
@@ -38,6 +39,12 @@ Judge::Result Judge::JudgeInput(BeatQueue& queue, double currentSecond, bool for
         result.judgement = Judgement::Almost;
     } else {
         result.judgement = Judgement::Miss;
+    }
+    if (result.dequeued) {
+        // Which thread judged is what tells a player's timing from a frame's.
+        log::Debug("Press judged {0} against beat {1} ({2:+.1f} ms) on the {3} thread",
+                   JudgementName(result.judgement), result.target, result.delta * 1000.0,
+                   GetApp().IsMainThread() ? "main" : "input");
     }
     return result;
 }

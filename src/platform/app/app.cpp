@@ -112,7 +112,7 @@ bool App::Boot() {
         audio_ = audio::AudioSystem::OpenCapture();
         if (!options_.audioCapture.empty()) audio_->SetRecording(true);
     } else {
-        audio_ = audio::AudioSystem::OpenDevice();
+        audio_ = audio::AudioSystem::OpenDeviceOnFirstUse();
     }
     debugText_ = std::make_unique<DebugText>(*screen_->GetRenderer());
     if (int hz = screen_->CurrentResolution().refreshRate; hz > 0 && !options_.headless) {

@@ -210,6 +210,10 @@ public:
     // The sound device (SDL). Without one, logs a warning and runs a null output that renders
     // in real time, so the game and its clock run the same.
     static std::unique_ptr<AudioSystem> OpenDevice(const AudioConfiguration& config = {});
+    // As OpenDevice, but the device opens only when the game first uses this audio (a source
+    // created, or Reset): when another engine plays the game's sound, no second device client
+    // is opened beside it. Runs a null output meanwhile.
+    static std::unique_ptr<AudioSystem> OpenDeviceOnFirstUse(const AudioConfiguration& config = {});
     // Headless virtual time: renders only in AdvanceTo. Needs no SDL.
     static std::unique_ptr<AudioSystem> OpenCapture(int sampleRate = 48000);
     ~AudioSystem();
@@ -230,7 +234,7 @@ public:
     // configuration out of range; a device that fails to open falls back to the null output.
     bool Reset(const AudioConfiguration& config);
 
-    AudioSource CreateSource() { return GetMixer().CreateSource(); }
+    AudioSource CreateSource();
     void DestroySource(const AudioSource& source) { GetMixer().DestroySource(source); }
     float MasterVolume() const;
     void SetMasterVolume(float volume);

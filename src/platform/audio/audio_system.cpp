@@ -42,6 +42,7 @@ struct SystemState {
     std::vector<float> lastRendered;
     bool recording = false;
     Recording recorded;
+    bool deviceOnFirstUse = false;  // a null output stands in until the device is wanted
 };
 
 }  // namespace detail
@@ -54,6 +55,7 @@ bool ValidConfiguration(const AudioConfiguration& config) {
 }
 
 void OpenOutput(detail::SystemState& s) {
+    s.deviceOnFirstUse = false;
     std::string error;
     s.output = detail::OpenSdlOutput(*s.mixer, s.clock, s.config, &error);
     s.kind = OutputKind::Device;
@@ -73,7 +75,9 @@ AudioSystem::~AudioSystem() {
     state_->output.reset();
 }
 
-std::unique_ptr<AudioSystem> AudioSystem::OpenDevice(const AudioConfiguration& config) {
+namespace {
+
+std::unique_ptr<detail::SystemState> DeviceState(const AudioConfiguration& config) {
     auto state = std::make_unique<detail::SystemState>();
     state->config = config;
     if (!ValidConfiguration(config)) {
@@ -83,8 +87,29 @@ std::unique_ptr<AudioSystem> AudioSystem::OpenDevice(const AudioConfiguration& c
     }
     state->mixer = std::make_unique<Mixer>(state->config.sampleRate);
     state->mixer->SetClock(&state->clock);
+    return state;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioSystem> AudioSystem::OpenDevice(const AudioConfiguration& config) {
+    auto state = DeviceState(config);
     OpenOutput(*state);
     return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(state)));
+}
+
+std::unique_ptr<AudioSystem> AudioSystem::OpenDeviceOnFirstUse(const AudioConfiguration& config) {
+    auto state = DeviceState(config);
+    state->clock.SetLatency(0);
+    state->output = detail::OpenNullOutput(*state->mixer, state->clock, state->config);
+    state->kind = OutputKind::Null;
+    state->deviceOnFirstUse = true;
+    return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(state)));
+}
+
+AudioSource AudioSystem::CreateSource() {
+    if (state_->deviceOnFirstUse) Reset(state_->config);
+    return GetMixer().CreateSource();
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::OpenCapture(int sampleRate) {

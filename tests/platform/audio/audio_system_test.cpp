@@ -111,6 +111,31 @@ TEST(AudioCapture, InvalidConfigurationChangesNothing) {
         capture.Contains(log::Level::Warning, "Invalid audio configuration: 0 Hz, 0 frames"));
 }
 
+// The device opens when the game's own audio is first used, not before: with another engine
+// playing the sound there is no second device client (nor its warnings on a machine with none).
+TEST(AudioSystemThreaded, DeviceOnFirstUseOpensOnlyWhenUsed) {
+    for (const bool byReset : {false, true}) {
+        log::Capture capture;
+        const auto warned = [&] {
+            for (const std::string& m : capture.Messages())
+                if (m.starts_with("No audio device")) return true;
+            return false;
+        };
+        auto audio = AudioSystem::OpenDeviceOnFirstUse({kRate, 512});
+        EXPECT_EQ(audio->Kind(), OutputKind::Null);
+        EXPECT_FALSE(warned());
+        AudioSource s;
+        if (byReset) {
+            ASSERT_TRUE(audio->Reset({kRate, 256}));
+        } else {
+            s = audio->CreateSource();
+        }
+        // Either the device opened, or the attempt was made and reported.
+        EXPECT_TRUE(audio->Kind() == OutputKind::Device || warned()) << "by reset: " << byReset;
+        if (!byReset) audio->DestroySource(s);
+    }
+}
+
 // On a machine without a sound card this runs the null output; with one, the device.
 TEST(AudioSystemThreaded, ResetKeepsPlayingSourcesAndTime) {
     log::Capture capture;
@@ -151,8 +176,7 @@ TEST(AudioSystemThreaded, SourceTimeIsSmoothAndMonotonic) {
         while (std::chrono::steady_clock::now() < end) {
             const double t = s.Time();
             EXPECT_GE(t, last);
-            if (t > last)
-                ++distinct;
+            if (t > last) ++distinct;
             last = t;
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }

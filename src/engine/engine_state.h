@@ -11,6 +11,7 @@
 #include "platform/scene/object_ref.h"
 #include "platform/threads/threads.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -117,6 +118,7 @@ struct NativeBinding {
 
 struct EngineState {
     InputTables input;
+    std::atomic<double> inputOffset{0};  // seconds; read on the press thread
     NativeBinding native;
     // Library failures already reported: each distinct one is logged once, not every frame.
     std::mutex failureMutex;

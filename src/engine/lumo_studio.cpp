@@ -7,6 +7,8 @@
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -81,7 +83,26 @@ LumoStudio::LumoStudio(Data data)
 // --- Start-up and audio
 
 void LumoStudio::BeforeSceneLoad(App& app) {
+    LoadInputOffset(app);
     InstantiateTemplate(app);
+}
+
+double LumoStudio::InputOffset() {
+    return state.inputOffset.load(std::memory_order_relaxed);
+}
+
+void LumoStudio::SetInputOffset(App& app, double seconds) {
+    if (!std::isfinite(seconds)) return;
+    seconds = std::clamp(seconds, -kMaxInputOffset, kMaxInputOffset);
+    const int ms = static_cast<int>(std::lround(seconds * 1000));
+    state.inputOffset.store(ms / 1000.0, std::memory_order_relaxed);
+    app.GetPrefs().SetInt(kInputOffsetKey, ms);
+}
+
+void LumoStudio::LoadInputOffset(App& app) {
+    const int limit = static_cast<int>(kMaxInputOffset * 1000);
+    const int ms = std::clamp(app.GetPrefs().GetInt(kInputOffsetKey, 0), -limit, limit);
+    state.inputOffset.store(ms / 1000.0, std::memory_order_relaxed);
 }
 
 SceneObject* LumoStudio::InstantiateTemplate(App& app) {

@@ -179,6 +179,15 @@ public:
     // Linear 0..1. Setting it before the engine exists only stores settings.volume.
     static float Volume();
     static void SetVolume(float value);
+    // The player's calibrated input offset in seconds (positive: their presses land late),
+    // taken off every judged press. Read from any thread; set on the main thread, which also
+    // stores it in the preferences under kInputOffsetKey (whole milliseconds).
+    static constexpr const char* kInputOffsetKey = "InputOffsetMs";
+    static constexpr double kMaxInputOffset = 0.25;
+    static double InputOffset();
+    static void SetInputOffset(App& app, double seconds);
+    // Reads the stored offset (launch hook; a value out of range is clamped).
+    static void LoadInputOffset(App& app);
 
     // --- Limiter and ducking (instance properties: read from the library, write both)
     float LimiterThreshold() const;  // dBFS

@@ -39,6 +39,10 @@ double JukeboxScript::CurrentSecondRealtime() const {
     return Clock() - lead;
 }
 
+double JukeboxScript::PressSecond() const {
+    return CurrentSecondRealtime() - LumoStudio::InputOffset();
+}
+
 double JukeboxScript::Clock() const {
     return LumoStudio::ClockRunning() ? LumoStudio::Clock() : 0.0;
 }

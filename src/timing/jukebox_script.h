@@ -63,6 +63,9 @@ public:
     // The cached second. Read off the main thread it warns and still answers the cache.
     double CurrentSecond() const;
     double CurrentSecondRealtime() const override;
+    // The second a press happening now is judged at: the real-time second less the player's
+    // calibrated input offset. Any thread.
+    double PressSecond() const;
     // 0 while the engine clock is stopped.
     double Clock() const;
     float CurrentBeat() const;

@@ -45,7 +45,8 @@ void Misser::Tick(Shared& state) {
     {
         std::lock_guard ownerGuard(state.ownerMutex);
         if (state.owner == nullptr || state.owner->jukebox == nullptr) return;
-        second = state.owner->jukebox->CurrentSecondRealtime();
+        // On the presses' timeline, so a calibrated late press still finds its target.
+        second = state.owner->jukebox->PressSecond();
     }
     // The tick holds its own reference, so a callback that clears itself keeps running.
     std::shared_ptr<const Callback> running = state.callback;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,6 +62,34 @@ TEST(VezozeDeraEndToEnd, APerfectRunScoresPurePerfectAndSavesIt) {
     const auto record = SaveStore::ReadRecord(data / "data" / "save.dat", &error);
     ASSERT_TRUE(record.has_value()) << error;
     EXPECT_EQ(record->highScores.Get(Stage::VezozeDera), Verdict::PurePerfect);
+}
+
+// A player whose presses land 120 ms late (0.26 beats at 130 bpm): out of the Hit window as
+// they are, every one Perfect once that offset is calibrated and stored.
+TEST(VezozeDeraEndToEnd, TheCalibratedInputOffsetIsTakenOffEveryPress) {
+    for (const int offsetMs : {0, 120}) {
+        test::TempDir dir;
+        const auto log = dir / "log.jsonl";
+        const auto data = dir / "data";
+        std::filesystem::create_directories(data / "config");
+        std::ofstream(data / "config" / "prefs.json")
+            << fmt::format("{{\"InputOffsetMs\": {0}}}", offsetMs);
+        std::string late = "scene VezozeDera\n";
+        for (float target : vezoze_dera::Targets(vezoze_dera::StageChart()))
+            late += fmt::format("beat {0} tap Space\n", target + 0.26f);
+        const auto script = dir / "late.txt";
+        std::ofstream(script) << late;
+        const test::ProcessResult result =
+            test::RunLumo({"--headless", "--virtual-time", "--engine", "portable", "--scene",
+                           "VezozeDera", "--input-script", script.string(), "--log-json",
+                           log.string(), "--data-dir", data.string(), "--seconds", "112"});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::vector<std::string> messages = test::LogMessages(log);
+        const bool perfect =
+            std::find(messages.begin(), messages.end(),
+                      "Hits: 103/103, Misses: 0, Penalties: 0 -> Score: 100") != messages.end();
+        EXPECT_EQ(perfect, offsetMs == 120) << "offset " << offsetMs << " ms";
+    }
 }
 
 }  // namespace

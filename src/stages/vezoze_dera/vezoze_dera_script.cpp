@@ -268,7 +268,7 @@ void VezozeDeraScript::SetRemaining(int32_t value) {
 // --- Input
 
 void VezozeDeraScript::OnButtonDown() {
-    OnButtonDown(jukebox->CurrentSecondRealtime());
+    OnButtonDown(jukebox->PressSecond());
 }
 
 void VezozeDeraScript::OnButtonDown(double currentSecond) {

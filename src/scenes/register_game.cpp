@@ -4,6 +4,7 @@
 #include "platform/app/app.h"
 #include "progress/progress_registration.h"
 #include "progress/results_scene/results_scenes.h"
+#include "scenes/calibration/calibration_scene.h"
 #include "scenes/dev/demo_scene.h"
 #include "scenes/dev/gallery_scene.h"
 #include "scenes/scene_flow.h"
@@ -22,6 +23,7 @@ void RegisterGame(App& app) {
     RegisterGalleryScene(app);
     RegisterResultsScenes(app);
     RegisterStageSelectScene(app);
+    RegisterCalibrationScene(app);
     RegisterVezozeDera(app);
     app.SetFirstScene("StageSelect");
 }

@@ -4,6 +4,7 @@
 #include "platform/app/app.h"
 #include "progress/progress_registration.h"
 #include "progress/results_scene/results_scenes.h"
+#include "publisher/desktop_host.h"
 #include "scenes/calibration/calibration_scene.h"
 #include "scenes/dev/demo_scene.h"
 #include "scenes/dev/gallery_scene.h"
@@ -19,6 +20,7 @@ void RegisterGame(App& app) {
     RegisterTiming(app);
     RegisterSceneFlow(app);
     RegisterProgress(app);
+    RegisterPublisher(app);
     RegisterDemoScene(app);
     RegisterGalleryScene(app);
     RegisterResultsScenes(app);

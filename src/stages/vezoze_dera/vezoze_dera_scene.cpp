@@ -11,6 +11,7 @@
 #include "platform/gfx/gfx.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
+#include "publisher/pause_overlay.h"
 #include "scenes/flow/flow.h"
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/nail_depth.h"
@@ -315,6 +316,7 @@ void BuildVezozeDera(Scene& scene) {
         rig.cameraScript, music->Object()->GetComponent<VolumeFader>(), nullptr});
     cameraObject->AddComponent<Quitter>(transition, SceneKey::StageSelect);
     cameraObject->AddComponent<FadeInOnStart>(rig.cameraScript);
+    AddPauseOverlay(scene);
 
     VezozeDeraScript::Data data;
     data.gameplay = {transition, judge, misser};

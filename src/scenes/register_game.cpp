@@ -6,28 +6,46 @@
 #include "progress/results_scene/results_scenes.h"
 #include "publisher/desktop_host.h"
 #include "scenes/calibration/calibration_scene.h"
+#include "scenes/dev/audio_check_scene.h"
 #include "scenes/dev/demo_scene.h"
 #include "scenes/dev/gallery_scene.h"
+#include "scenes/dev/timing_check_scene.h"
 #include "scenes/scene_flow.h"
+#include "scenes/settings/settings_script.h"
 #include "scenes/stage_select/stage_select_scene.h"
+#include "scenes/startup/startup_scenes.h"
+#include "scenes/startup/startup_script.h"
 #include "stages/vezoze_dera/vezoze_dera_registration.h"
 #include "timing/timing_registration.h"
 
 namespace lumo {
 
-void RegisterGame(App& app) {
+void RegisterEngineStartup(App& app) {
+    app.AddLaunchHook(LaunchPhase::BeforeFirstScene, &SettingsScript::RuntimeInitializeOnLoad);
     RegisterEngine(app);
+}
+
+void RegisterGame(App& app) {
+    // --- Launch hooks and services, lowest layer first
+    RegisterEngineStartup(app);
     RegisterTiming(app);
     RegisterSceneFlow(app);
     RegisterProgress(app);
     RegisterPublisher(app);
+
+    // --- Developer scenes
+    RegisterAudioCheckScene(app);
+    RegisterTimingCheckScene(app);
     RegisterDemoScene(app);
     RegisterGalleryScene(app);
+
+    // --- Start-up, menus, stages and results
+    RegisterStartupScenes(app);
     RegisterResultsScenes(app);
     RegisterStageSelectScene(app);
     RegisterCalibrationScene(app);
     RegisterVezozeDera(app);
-    app.SetFirstScene("StageSelect");
+    app.SetFirstScene(StartupScript::kSceneName);
 }
 
 }  // namespace lumo

@@ -15,6 +15,7 @@
 #include "scenes/stage_select/stage_select_scene.h"
 #include "scenes/startup/startup_scenes.h"
 #include "scenes/startup/startup_script.h"
+#include "stages/dozeder_adadovi/dozeder_adadovi_registration.h"
 #include "stages/vezoze_dera/vezoze_dera_registration.h"
 #include "timing/timing_registration.h"
 
@@ -45,6 +46,7 @@ void RegisterGame(App& app) {
     RegisterStageSelectScene(app);
     RegisterCalibrationScene(app);
     RegisterVezozeDera(app);
+    RegisterDozederAdadovi(app);
     app.SetFirstScene(StartupScript::kSceneName);
 }
 

@@ -1,0 +1,482 @@
+#include "stages/dozeder_adadovi/dozeder_adadovi_script.h"
+
+#include "engine/engine.h"
+#include "platform/anim/anim.h"
+#include "platform/app/app.h"
+#include "platform/log/log.h"
+#include "progress/progress.h"
+#include "scenes/flow/flow.h"
+#include "scenes/settings/settings_script.h"
+#include "stages/dozeder_adadovi/cat_script.h"
+#include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
+#include "stages/dozeder_adadovi/photo_script.h"
+#include "stages/dozeder_adadovi/seal_script.h"
+#include "timing/timing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace lumo {
+
+namespace da = dozeder_adadovi;
+
+namespace {
+
+template <class State>
+void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
+    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
+}
+
+void Play(LumoSound* sound) {
+    if (sound != nullptr) sound->Play();
+}
+
+void SetVolume(LumoSound* sound, float volume) {
+    if (sound != nullptr) sound->SetVolume(volume);
+}
+
+void SetY(SceneObject* object, float y) {
+    if (object == nullptr) return;
+    const Vec2 p = object->LocalPosition();
+    object->SetLocalPosition({p.x, y});
+}
+
+}  // namespace
+
+DozederAdadoviScript::DozederAdadoviScript(DozederAdadoviSceneData data)
+    : DozederAdadoviSceneData(std::move(data)) {}
+
+// --- Lifecycle
+
+void DozederAdadoviScript::Awake() {
+    for (size_t i = 0; i < clouds.size() && i < 3; ++i) {
+        if (clouds[i] == nullptr) continue;
+        if (auto* a = clouds[i]->GetComponent<AnimatorComponent>())
+            a->GetAnimator().SetSpeed(kCloudSpeeds[i]);
+    }
+    scheduler = Object()->GetComponent<Scheduler>();
+}
+
+void DozederAdadoviScript::Start() {
+    if (jukebox == nullptr || scheduler == nullptr || photos.empty()) {
+        log::Error(
+            "DozederAdadoviScript on {0} is missing its music clock, scheduler or photo frames; "
+            "the stage does not start",
+            Name());
+        SetEnabled(false);
+        return;
+    }
+    boatX = canoe != nullptr ? canoe->Object()->Position().x : 0;
+
+    LumoStudio::SetActionMap(SettingsScript::gameActionMap);
+    LumoStudio::SetActionDownCallback([this] { OnButtonDown(); }, Action::Primary, this);
+
+    const da::Chart& chart = da::StageChart();
+    ScheduleCues();
+
+    const float startBeat = jukebox->startBeat;
+    const std::vector<float> singles = da::DropStarted(chart.singles, startBeat);
+    const std::vector<float> triples = da::DropStarted(chart.triples, startBeat);
+    singleQueue.assign(singles.begin(), singles.end());
+    multipleQueue.assign(triples.begin(), triples.end());
+    const std::vector<Target> targets = da::Targets(singles, triples);
+    {
+        std::lock_guard lock(pressLock_);
+        judge_.Reset(targets);
+    }
+    if (autoplay != nullptr) {
+        std::vector<float> beats;
+        for (const Target& t : targets)
+            beats.push_back(t.beat);
+        autoplay->SetQueue(
+            beats, [this](double currentSecond) { OnButtonDown(currentSecond); }, nullptr);
+    }
+    total = static_cast<float>(targets.size());
+
+    StartRoutine(MoveDeck());
+    ScheduleSceneEvents();
+    if (startBeat > 80 && startBeat < da::kCatBackBeat && cat != nullptr) cat->Leave(true);
+
+    Play(oceanSound);
+    jukebox->Play();
+    if (cameraScript != nullptr) cameraScript->StartRoutine(cameraScript->FadeBetween(0.1f, 0, 1));
+    if (startBeat == JukeboxScript::kNotSet) StartRoutine(FadeOcean(3, false));
+    started_ = true;
+}
+
+void DozederAdadoviScript::ScheduleCues() {
+    const da::Chart& chart = da::StageChart();
+    for (float b : chart.singles) {
+        if (bubbleSound != nullptr) jukebox->Schedule(*bubbleSound, b - da::kLeadInBeats);
+        if (bounceSound != nullptr && b != da::kKissBeat) jukebox->Schedule(*bounceSound, b);
+    }
+    // Both play at the kiss; the kiss gag swaps their volumes, so exactly one is heard.
+    SetVolume(kissSound, 0);
+    SetVolume(duplicateBounceSound, 1);
+    if (kissSound != nullptr) jukebox->Schedule(*kissSound, da::kKissBeat);
+    if (duplicateBounceSound != nullptr) jukebox->Schedule(*duplicateBounceSound, da::kKissBeat);
+    for (float b : chart.triples) {
+        for (LumoSound* cue : {tripleBubbleSound, tripleShotSound, doubleBellSound}) {
+            if (cue != nullptr) jukebox->Schedule(*cue, b - da::kLeadInBeats);
+        }
+        if (bounceSound != nullptr) {
+            for (int i = 0; i < 3; ++i)
+                jukebox->Schedule(*bounceSound, b + i);
+        }
+    }
+}
+
+void DozederAdadoviScript::ScheduleSceneEvents() {
+    scheduler->Schedule(
+        0, this, [this] { Put(canoe, da::Canoe::Float); }, true);
+    scheduler->Schedule(80, this, [this] { Put(canoe, da::Canoe::Leave); });
+    scheduler->Schedule(94, this, [this] {
+        if (cat != nullptr) cat->Leave(true);
+    });
+    scheduler->Schedule(96, this, [this] { Put(canoe, da::Canoe::Return); });
+    scheduler->Schedule(112, this, [this] { Put(ring, da::Ring::Sail); });
+    scheduler->Schedule(159, this, [this] {
+        if (cat != nullptr && cat->useAlternate) Put(cat->animator, da::Cat::Duck);
+    });
+    scheduler->Schedule(160, this, [this] {
+        if (cat != nullptr && cat->useAlternate) {
+            cat->useAlternate = false;
+            Put(cat->animator, da::Cat::Return);
+        }
+    });
+}
+
+void DozederAdadoviScript::Update() {
+    if (!started_) return;
+    if (LumoStudio::GetActionDown(Action::Quit))
+        LumoSceneManager::LoadScene(GetApp(), SceneKey::StageSelect, false);
+
+    // Second steps of what presses and the frame before set off.
+    StepRoutine routine;
+    std::vector<StepRoutine> due;
+    while (secondSteps.TryPop(routine))
+        due.push_back(std::move(routine));
+    for (StepRoutine& r : due) {
+        if (r.Resume()) log::Error("Coroutine yielded a second time");
+        if (auto error = r.Error()) log::Error("Routine failed: {0}", DescribeError(error));
+    }
+
+    const float beat = jukebox->CurrentBeat();
+    if (!singleQueue.empty() && beat >= singleQueue.front() - da::kLeadInBeats) {
+        const float t = singleQueue.front();
+        singleQueue.pop_front();
+        if (cat != nullptr) StartRoutine(cat->Ready(t, false, false));
+        StartRoutine(QueueSingle(t));
+    }
+    if (!multipleQueue.empty() && beat >= multipleQueue.front() - da::kLeadInBeats) {
+        const float t = multipleQueue.front();
+        multipleQueue.pop_front();
+        if (cat != nullptr) StartRoutine(cat->Ready(t, true, t == da::kLastTripleBeat));
+        StartRoutine(QueueMultiple(t));
+    }
+
+    // Bounces that passed unphotographed show an empty frame.
+    const float window = judge_.windows.almost;
+    for (;;) {
+        std::optional<Target> missed;
+        {
+            std::lock_guard lock(pressLock_);
+            judge_.DropTaken();
+            missed = judge_.TakeOverdue([&](float b) { return jukebox->IsBeyond(b, window); });
+        }
+        if (!missed) break;
+        if (PhotoScript* photo = GetPhoto(true))
+            RunSplitRoutine(photo->Miss(missed->beat, missed->index));
+        if (missed->index != 0) tripleOkay = false;
+    }
+
+    if (jukebox->Done() && !quitting && !fadeOutStarted_) {
+        fadeOutStarted_ = true;
+        StartRoutine(FadeOut());
+    }
+}
+
+// --- Input
+
+void DozederAdadoviScript::OnButtonDown() {
+    if (jukebox != nullptr) OnButtonDown(jukebox->Realtime().CurrentSecondRealtime());
+}
+
+void DozederAdadoviScript::OnButtonDown(double currentSecond) {
+    if (!started_) return;
+    da::ShotJudge::Press press;
+    {
+        std::lock_guard lock(pressLock_);
+        press = judge_.Judge(*jukebox, currentSecond,
+                             [this](float b) { return cat != nullptr && cat->IsReadyFor(b); });
+    }
+    if (press.ignored) return;
+
+    da::ShotJudge::Scene scene;
+    scene.sealIsCat = seal != nullptr && seal->IsCat();
+    scene.catReady = cat != nullptr && cat->IsReady();
+    scene.catHidden = cat != nullptr && cat->hidden;
+    scene.catUseAlternate = cat != nullptr && cat->useAlternate;
+    scene.ballPopped = ballPopped;
+    scene.sandwichHit = sandwichHit;
+    const std::optional<Gag> gag = da::ShotJudge::ChooseGag(press, scene);
+    const bool tail = isTail(press.reference);
+    const int32_t obscureMode = da::ShotJudge::ObscureMode(press, scene);
+    const Judgement j = press.judgement;
+
+    if (gag == Gag::Sandwich) {
+        Play(snatchSound);
+        sandwichHit = true;
+        RunSplitRoutine(DelayedBoat());
+    }
+    if (j <= Judgement::Almost && press.index != 0) tripleOkay = false;
+    if (cat != nullptr) RunSplitRoutine(cat->Take(j));
+    // A bad press during a triple makes no photo.
+    if ((j == Judgement::Bad || j == Judgement::Miss) && press.index != 0) return;
+    RunSplitRoutine(Take(press.target, press.Hit(), press.taken, j, press.delta < 0));
+    if (PhotoScript* photo = GetPhoto(false)) {
+        RunSplitRoutine(photo->Show(press.target, j, press.delta > 0, gag, tail, press.index,
+                                    obscureMode, canoe != nullptr ? canoe->Object() : nullptr,
+                                    boatX, tripleOkay));
+    }
+}
+
+void DozederAdadoviScript::RunSplitRoutine(StepRoutine routine) {
+    if (!routine.Resume()) {
+        if (auto error = routine.Error()) log::Error("Routine failed: {0}", DescribeError(error));
+        log::Error("Coroutine did not yield");
+    } else {
+        routine.TakeRequest();
+    }
+    secondSteps.Push(std::move(routine));
+}
+
+std::map<Judgement, int32_t> DozederAdadoviScript::Judgements() const {
+    std::lock_guard lock(pressLock_);
+    return judge_.judgements;
+}
+
+DozederAdadoviScript::Target DozederAdadoviScript::TargetHead() const {
+    std::lock_guard lock(pressLock_);
+    return judge_.Head();
+}
+
+DozederAdadoviScript::Target DozederAdadoviScript::AlmostHead() const {
+    std::lock_guard lock(pressLock_);
+    return judge_.AlmostHead();
+}
+
+// --- Reactions
+
+StepRoutine DozederAdadoviScript::Take(float target, bool hit, bool taken, Judgement judgement,
+                                       bool early) {
+    const bool popped = hit && target == da::kPopBeat;
+    if (popped) {
+        Play(popSound);
+        ballPopped = true;
+    }
+    co_await NextFrame{};
+
+    if (SettingsScript::ScreenFlash()) Put(shutter, da::Shutter::Take);
+    const float reach = static_cast<float>(jukebox->BeatsToSeconds(da::kSwitchReachBeats));
+    if ((taken || target != da::kKissBeat) && cat != nullptr && cat->TryReturn()) {
+        if (target != da::kKissBeat) Play(teleportSound);
+        Put(ring, da::Ring::Empty);
+        Put(ballCat, da::BallCat::Idle);
+    } else if (cat != nullptr && cat->IsReady() && !cat->useAlternate &&
+               jukebox->IsWithin(da::kSeaLionBeat, reach) &&
+               (taken || target != da::kSeaLionBeat)) {
+        Play(seaLionSwitchSound);
+        cat->useAlternate = true;
+        if (seal != nullptr) seal->Hide();
+    } else if (cat != nullptr && cat->useAlternate &&
+               ((taken && target == da::kCatJumpBeat) ||
+                jukebox->CurrentBeat() > da::kCatJumpBeat)) {
+        Play(catSwitchSound);
+        cat->useAlternate = false;
+        if (seal != nullptr) seal->Hide();
+    } else if (cat != nullptr && cat->IsReady() && !cat->hidden && !cat->useAlternate &&
+               jukebox->IsWithin(da::kKissArmBeat, reach)) {
+        cat->Leave(false);
+        SetVolume(kissSound, 1);
+        SetVolume(duplicateBounceSound, 0);
+        doKissGag = true;
+    } else if (popped) {
+        if (sealEnd != nullptr) {
+            sealEnd->SetActive(true);
+            Put(sealEnd->GetComponent<AnimatorComponent>(), da::SealEnd::Show);
+        }
+        if (seal != nullptr) seal->Hide();
+        for (BallScript* b : {ball, ball2}) {
+            if (b == nullptr) continue;
+            b->Hide();
+            scheduler->DescheduleAll(b);
+        }
+        if (splash != nullptr) splash->Show(false);
+    }
+    if (taken) {
+        SealScript* hidden = isTail(target) ? seal2 : seal;
+        if (hidden != nullptr) hidden->Hide();
+    }
+    if (target != da::kKissBeat && !popped && ball != nullptr)
+        ball->CorrectAnimation(target, judgement, early);
+}
+
+StepRoutine DozederAdadoviScript::DelayedBoat() {
+    co_await NextFrame{};
+    Put(ring, da::Ring::Surprise);
+}
+
+StepRoutine DozederAdadoviScript::QueueMatchPhoto(PhotoScript* photo) {
+    co_await NextFrame{};
+    MatchPhoto(photo);
+}
+
+// --- Lead-ins
+
+StepRoutine DozederAdadoviScript::QueueSingle(float t) {
+    Put(bubbles, da::Bubbles::Show);
+    while (jukebox->CurrentBeat() < t - 1)
+        co_await NextFrame{};
+    if ((t == da::kCatBackBeat || t == da::kKissBeat) && cat != nullptr) cat->SetShouldReturn(true);
+    SealScript* jumper = t == da::kSeal2SingleBeat ? seal2 : seal;
+    if (jumper != nullptr) {
+        jumper->SetCat(cat != nullptr && cat->useAlternate && t == da::kCatJumpBeat);
+        jumper->Jump(false, true);
+    }
+    std::swap(ball, ball2);
+    if (t == da::kKissBeat && doKissGag) {
+        Put(ballCat, da::BallCat::Bounce);
+    } else if (ball != nullptr) {
+        ball->Bounce(false, false, t);
+    }
+}
+
+StepRoutine DozederAdadoviScript::QueueMultiple(float t) {
+    Put(bubbles, da::Bubbles::Show);
+    while (jukebox->CurrentBeat() < t - 1)
+        co_await NextFrame{};
+    if (seal != nullptr) {
+        seal->SetCat(false);
+        seal->Jump(false, true);
+    }
+    const bool final = t == da::kLastTripleBeat;
+    scheduler->Schedule(t, this, [this] {
+        if (seal2 != nullptr) seal2->Jump(false, false);
+    });
+    scheduler->Schedule(t + 1, this, [this, final] {
+        if (seal != nullptr) seal->Jump(final, false);
+    });
+    std::swap(ball, ball2);
+    if (ball != nullptr) ball->Bounce(true, final, t);
+    tripleOkay = true;
+}
+
+StepRoutine DozederAdadoviScript::MoveDeck() {
+    for (;;) {
+        const float p = (jukebox->CurrentBeat() - da::kInputStartBeat) /
+                        (da::kDeckUpBeat - da::kInputStartBeat);
+        const float rise = p < 0 ? 0.0f : p > 1 ? 1.0f : p;
+        SetY(water, kWaterLow - kWaterLow * rise);
+        SetY(deck, kDeckLow - kDeckLow * rise);
+        if (p > 1) co_return;
+        co_await NextFrame{};
+    }
+}
+
+// --- Photos
+
+PhotoScript* DozederAdadoviScript::GetPhoto(bool matchNow) {
+    PhotoScript* photo = nullptr;
+    {
+        std::lock_guard lock(pressLock_);
+        if (photos.empty()) return nullptr;
+        photo = photos[static_cast<size_t>(photoIndex_)];
+        photoIndex_ = (photoIndex_ + 1) % static_cast<int32_t>(photos.size());
+    }
+    if (matchNow) {
+        MatchPhoto(photo);
+    } else {
+        RunSplitRoutine(QueueMatchPhoto(photo));
+    }
+    return photo;
+}
+
+void DozederAdadoviScript::MatchPhoto(PhotoScript* photo) {
+    if (photo == nullptr) return;
+    if (splashFront != nullptr && photo->splashFront != nullptr)
+        photo->splashFront->SetSprite(splashFront->GetSprite());
+    if (splashBack != nullptr && photo->splashBack != nullptr)
+        photo->splashBack->SetSprite(splashBack->GetSprite());
+    if (splashMask != nullptr && photo->splashMask != nullptr)
+        photo->splashMask->SetSprite(splashMask->GetSprite());
+    for (size_t i = 0; i < clouds.size() && i < photo->clouds.size(); ++i) {
+        if (clouds[i] != nullptr && photo->clouds[i] != nullptr)
+            photo->clouds[i]->SetLocalPosition(clouds[i]->LocalPosition());
+    }
+    for (size_t i = 0; i < boats.size() && i < photo->boats.size(); ++i) {
+        if (boats[i] != nullptr && photo->boats[i] != nullptr)
+            photo->boats[i]->SetLocalPosition(boats[i]->LocalPosition());
+    }
+    for (size_t i = 0; i < sparkles.size() && i < photo->sparkles.size(); ++i) {
+        if (sparkles[i] != nullptr && photo->sparkles[i] != nullptr)
+            photo->sparkles[i]->SetColor(sparkles[i]->GetColor());
+    }
+}
+
+// --- The end
+
+bool DozederAdadoviScript::LeavingScene() {
+    return LumoSceneManager::Loading(GetApp());
+}
+
+StepRoutine DozederAdadoviScript::FadeOut() {
+    // The player left first: nothing is scored or handed over.
+    if (LeavingScene()) {
+        quitting = true;
+        co_return;
+    }
+    const std::map<Judgement, int32_t> counts = Judgements();
+    const da::ShotJudge::Score s = da::ShotJudge::ScoreRun(counts, total);
+    log::Info("Hits: {0}/{1}, Misses: {2}, Penalties: {3} -> Score: {4}", s.hits, s.total, s.misses,
+              s.penalties, s.score);
+    JudgementScript::verdict = s.verdict;
+    if (s.filmRemark) JudgementScript::snark = da::ShotJudge::kFilmRemark;
+    quitting = true;
+
+    const double start = GetApp().Time().time;
+    const double beat = jukebox->BeatsToSeconds(1.0);
+    while (GetApp().Time().time - start < beat)
+        co_await NextFrame{};
+
+    const float d = static_cast<float>(jukebox->BeatsToSeconds(4.0));
+    const float f = cameraScript != nullptr ? std::clamp(cameraScript->Fade(), 0.0f, 1.0f) : 0.0f;
+    std::vector<StepRoutine> fades;
+    fades.push_back(FadeOcean(d, true));
+    if (cameraScript != nullptr) fades.push_back(cameraScript->FadeBetween(d * f, f, 0));
+    co_await StartRoutines(std::move(fades));
+
+    // The run's totals go in before the load: the scene and this routine end with it.
+    JudgementScript::SetResults(JudgementScript::verdict, counts, s.notHit);
+    co_await LumoSceneManager::LoadSceneAsync(GetApp(), SceneKey::DozederAdadoviJudgement, 0.5f);
+}
+
+StepRoutine DozederAdadoviScript::FadeOcean(float duration, bool fadeOut) {
+    if (oceanSound == nullptr) co_return;
+    const double start = GetApp().Time().time;
+    const float v = oceanSound->Volume();
+    float t = 0;
+    do {
+        t = duration > 0 ? static_cast<float>((GetApp().Time().time - start) / duration) : 1.0f;
+        const float k = std::clamp(t, 0.0f, 1.0f);
+        oceanSound->SetVolume(fadeOut ? v * (1 - k) : v * k);
+        co_await NextFrame{};
+    } while (t < 1);
+}
+
+void DozederAdadoviScript::Quit(SceneKey scene) {
+    LumoSceneManager::LoadScene(GetApp(), scene, false);
+}
+
+}  // namespace lumo

@@ -16,6 +16,7 @@
 #include "scenes/startup/startup_scenes.h"
 #include "scenes/startup/startup_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_registration.h"
+#include "stages/veze_vov_evode/veze_vov_evode_registration.h"
 #include "stages/vezoze_dera/vezoze_dera_registration.h"
 #include "timing/timing_registration.h"
 
@@ -47,6 +48,7 @@ void RegisterGame(App& app) {
     RegisterCalibrationScene(app);
     RegisterVezozeDera(app);
     RegisterDozederAdadovi(app);
+    RegisterVezeVovEvode(app);
     app.SetFirstScene(StartupScript::kSceneName);
 }
 

@@ -8,6 +8,9 @@ class Scene;
 
 // The workshop stage's results.
 void BuildVezozeDeraJudgement(Scene& scene);
+// The birdhouse stage's results.
+void BuildVezeVovEvodeJudgement(Scene& scene);
+void RegisterVezeVovEvodeResults(App& app);
 
 void RegisterResultsScenes(App& app);
 

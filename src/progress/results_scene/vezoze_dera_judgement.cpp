@@ -33,6 +33,7 @@ void BuildVezozeDeraJudgement(Scene& scene) {
 void RegisterResultsScenes(App& app) {
     app.Scenes().Register(LumoSceneManager::GetSceneName(SceneKey::VezozeDeraJudgement),
                           BuildVezozeDeraJudgement);
+    RegisterVezeVovEvodeResults(app);
 }
 
 }  // namespace lumo

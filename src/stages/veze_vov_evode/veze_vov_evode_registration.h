@@ -1,0 +1,8 @@
+#pragma once
+
+namespace lumo {
+class App;
+
+// The birdhouse stage's scenes.
+void RegisterVezeVovEvode(App& app);
+}  // namespace lumo

@@ -13,14 +13,30 @@ elseif(LUMO_SANITIZE STREQUAL "thread")
 elseif(NOT LUMO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "LUMO_SANITIZE must be empty, address or thread")
 endif()
+if(LUMO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "LUMO_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  target_compile_options(lumo_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(lumo_flags INTERFACE -fsanitize=address,undefined)
+endif()
 target_compile_definitions(lumo_flags INTERFACE
   LUMO_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets"
   LUMO_BUILD_ASSETS="${CMAKE_BINARY_DIR}/assets")
 
-# lumo_library(<name> <folder> [DEPS ...]): a static library of every .cpp below <folder>.
+# lumo_library(<name> <folder> [ALSO <folder>...] [EXCLUDE <folder>...] [DEPS ...]): a static
+# library of every .cpp below <folder> and the ALSO folders, leaving out the EXCLUDE folders
+# (paths relative to the current source directory).
 function(lumo_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "ALSO;EXCLUDE;DEPS" ${ARGN})
+  set(sources "")
+  foreach(f ${folder} ${ARG_ALSO})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${f}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(f ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${f}/")
+  endforeach()
   if(NOT sources)
     # A subsystem not written yet still exists as a target, so links stay the same.
     set(sources "${CMAKE_BINARY_DIR}/empty_${name}.cpp")
@@ -31,10 +47,9 @@ function(lumo_library name folder)
   target_link_libraries(${name} PUBLIC lumo_flags ${ARG_DEPS})
 endfunction()
 
-# The game's subsystems reach each other both ways (scenes save progress, results use
-# transitions), so everything that links them takes them as one rescanned group.
-set(LUMO_GAME_LIBRARIES lumo_engine lumo_timing lumo_stage lumo_stages lumo_remix
-    lumo_progress lumo_scenes lumo_publisher lumo_platform)
+# The subsystems depend on each other one way only (src/CMakeLists.txt lists each library's
+# dependencies); lumo_scenes is the top, with the composition root that registers every scene,
+# so linking it brings in the rest in order.
 function(lumo_link_game target)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${LUMO_GAME_LIBRARIES}>")
+  target_link_libraries(${target} PRIVATE lumo_scenes)
 endfunction()

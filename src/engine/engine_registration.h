@@ -3,6 +3,7 @@
 namespace lumo {
 class App;
 
-// Launch hooks of the audio engine and its developer scenes (AudioCheck).
+// The engine object's launch hook. The settings start-up that chooses its back end and volume
+// must be registered before it (the composition root does).
 void RegisterEngine(App& app);
 }  // namespace lumo

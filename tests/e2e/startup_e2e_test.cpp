@@ -54,9 +54,9 @@ TEST(StartupEndToEnd, WithoutADisplayItSaysSoAndExitsNonZero) {
 // The stage select at 2 s on a headless screen of the given size.
 test::Image StageSelectShot(const test::TempDir& dir, const std::string& resolution) {
     const auto shot = dir / ("stage_select_" + resolution + ".png");
-    auto run = test::RunLumo({"--headless", "--virtual-time", "--resolution", resolution,
-                              "--screenshot-at", "2:" + shot.string(), "--data-dir",
-                              (dir / ("data_" + resolution)).string()});
+    auto run = test::RunLumo({"--headless", "--virtual-time", "--scene", "StageSelect",
+                              "--resolution", resolution, "--screenshot-at", "2:" + shot.string(),
+                              "--data-dir", (dir / ("data_" + resolution)).string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return test::ReadPng(shot);
 }

@@ -7,6 +7,7 @@
 #include "platform/app/app.h"
 #include "platform/gfx/camera.h"
 #include "platform/prefs/prefs.h"
+#include "scenes/register_game.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ struct Start {
         o.dataDir = dir.Path().string();
         o.engine = std::move(engine);
         app = std::make_unique<App>(o);
-        RegisterEngine(*app);
+        RegisterEngineStartup(*app);
         app->Scenes().Register("Empty", [](Scene&) {});
         app->SetFirstScene("Empty");
         EXPECT_TRUE(app->Boot());

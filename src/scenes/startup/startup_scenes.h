@@ -1,0 +1,13 @@
+#pragma once
+// The scenes between launch and the title menu: the logo, the build disclaimer and the
+// audio-engine disclaimer.
+
+namespace lumo {
+
+class App;
+
+// Registers "Startup" (the logo, where a run begins), "AlphaDisclaimer" and
+// "EngineDisclaimer".
+void RegisterStartupScenes(App& app);
+
+}  // namespace lumo

@@ -11,6 +11,7 @@
 #include "scenes/dev/gallery_scene.h"
 #include "scenes/dev/timing_check_scene.h"
 #include "scenes/scene_flow.h"
+#include "scenes/settings/settings_scene.h"
 #include "scenes/settings/settings_script.h"
 #include "scenes/stage_select/stage_select_scene.h"
 #include "scenes/startup/startup_scenes.h"
@@ -45,6 +46,7 @@ void RegisterGame(App& app) {
     RegisterStartupScenes(app);
     RegisterResultsScenes(app);
     RegisterStageSelectScene(app);
+    RegisterSettingsScene(app);
     RegisterCalibrationScene(app);
     RegisterVezozeDera(app);
     RegisterDozederAdadovi(app);

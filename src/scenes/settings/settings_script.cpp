@@ -23,8 +23,6 @@ ActionMapPtr MakeMap(
 
 }  // namespace
 
-const ActionMapPtr SettingsScript::nullActionMap = LumoStudio::nullActionMap;
-
 const ActionMapPtr SettingsScript::menuActionMap = MakeMap({
     {Action::Confirm, {32, 13, 195}},
     {Action::Cancel, {27, 196}},

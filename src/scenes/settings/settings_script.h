@@ -2,18 +2,34 @@
 // SettingsScript, class-wide side: the player's preferences read and applied before the first
 // scene (audio engine and its settings, screen mode, vertical sync, frame pacing, screen flash),
 // the game's action maps and the button names used in prompts.
+//
+// An instance is the settings board of the Settings scene, an overlay the title menu loads on
+// top of itself and opens on request: three pages of options moved through with the menu
+// actions, every change applied at once and stored in the preferences, and a sound check.
 
 #include "engine/engine.h"
+#include "platform/app/screen.h"
+#include "platform/math/math.h"
 #include "platform/scene/scene.h"
+#include "scenes/settings/settings_text.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace lumo {
 
+class AnimatorComponent;
 class App;
 class Camera;
+class CameraScript;
+class LumoSound;
+class TextLabel;
 
 class SettingsScript : public Component {
 public:
@@ -44,10 +60,14 @@ public:
     // Which prompt names to use (copied from the engine by the menus).
     static inline bool controller = true;
     static inline bool mouse = false;
-    // The settings board's disclaimer flag.
-    static inline bool showingDisclaimer = false;
+    // The board shows its disclaimer panel until the player confirms it once per run (read by
+    // the Confirm callback, which may run on the input thread).
+    static inline std::atomic<bool> showingDisclaimer{false};
+    static const std::map<LSImplementation, std::string> engines;
+    static const std::map<DSPBufferSize, std::string> buffers;
 
-    static const ActionMapPtr nullActionMap;
+    // A reference, so it never depends on which library's statics are set up first.
+    static inline const ActionMapPtr& nullActionMap = LumoStudio::nullActionMap;
     static const ActionMapPtr menuActionMap;
     static const ActionMapPtr gameActionMap;
     static const TextMap controllerTextMap;
@@ -74,8 +94,79 @@ public:
     // Whole-screen flash effects are shown.
     static bool ScreenFlash() { return screenFlash; }
 
+    // --- The board
+    // Scene data.
+    struct BoardData {
+        Camera* mainCamera = nullptr;  // the board's own, off when it is loaded over a scene
+        TextLabel* text = nullptr;     // the option list
+        TextLabel* description = nullptr;
+        SceneObject* disclaimer = nullptr;
+        TextLabel* soundCheck = nullptr;
+        SceneObject* devInstructions = nullptr;
+        LumoSound* moveSound = nullptr;
+        LumoSound* changeSound = nullptr;
+        LumoSound* testSound = nullptr;
+        LumoSound* openSound = nullptr;
+        LumoSound* closeSound = nullptr;
+        CameraScript* cameraScript = nullptr;
+        Color textColor = Color::White();
+        Color valueColor = Color::White();
+        Color selectColor = Color::White();
+        Color lockedColor = Color::White();
+        AnimatorComponent* board = nullptr;  // states Enter and Exit
+        std::array<SceneObject*, 3> tabs{};
+        std::array<TextLabel*, 3> labels{};
+    };
+
+    SettingsScript() = default;
+    explicit SettingsScript(BoardData data) : board_(std::move(data)) {}
+
+    bool IsOpen() const { return isOpen_.load(); }
+    void Open();
+    void Close();
+    // The Confirm callback: the sound check (any thread).
+    void OnConfirm();
+    bool IsReset() const;
+    int32_t GetPageCount() const { return SettingsText::PageCount(page_); }
+    void ActivateTab(int32_t page);
+    void RedrawText();
+    // The display's resolutions that fit it, each size once, in the platform's order.
+    std::vector<Resolution> GetResolutions();
+    static int GetResolutionIndex(const Resolution& resolution,
+                                  const std::vector<Resolution>& resolutions);
+    // (id, name) of each output device, as the audio library lists them.
+    static std::vector<std::pair<std::string, std::string>> GetDeviceList();
+    static std::string Ellipsise(const std::string& input) {
+        return SettingsText::Ellipsise(input);
+    }
+    // The selection after a vertical move of `v` on `page`: locked and missing audio rows are
+    // skipped, and the selection wraps through the tab row (-1).
+    static int32_t MoveSelection(int32_t selection, int32_t v, int32_t page,
+                                 LSImplementation chosen, LSImplementation inUse);
+
+    int32_t Selection() const { return selection_.load(); }
+    int32_t CurrentPage() const { return page_; }
+    // What the texts show now.
+    SettingsView View() const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
 private:
     static inline bool screenFlash = true;
+
+    // One horizontal change of the selected option.
+    void ChangeOption(int h);
+    void ShowOptions(bool on);
+
+    BoardData board_;
+    std::atomic<bool> isOpen_{false};
+    std::atomic<int32_t> selection_{-1};
+    std::atomic<int32_t> page_{0};
+    std::atomic<float> time_{-1};
+    std::atomic<float> animate_{-1};
+    uint64_t openGeneration_ = 0;
 };
 
 }  // namespace lumo

@@ -13,7 +13,12 @@
 namespace lumo {
 
 Screen::Screen(bool headless, int width, int height, FrameTime* time)
-    : headless_(headless), width_(width), height_(height), time_(time) {}
+    : headless_(headless),
+      width_(width),
+      height_(height),
+      requestedWidth_(width > 0 ? width : 1920),
+      requestedHeight_(height > 0 ? height : 1080),
+      time_(time) {}
 
 Screen::~Screen() {
     renderer_.reset();
@@ -105,13 +110,39 @@ std::vector<Resolution> Screen::Resolutions() const {
             same->refreshRate = std::max(same->refreshRate, r.refreshRate);
         }
     }
-    if (out.empty()) out.push_back(NativeResolution());
+    // A window may take any size: offer the usual ones that fit, even where the display lists
+    // a single mode (a virtual display).
+    const Resolution desktop = NativeResolution();
+    for (Resolution r :
+         {Resolution{3840, 2160, 0}, Resolution{2560, 1440, 0}, Resolution{1920, 1080, 0},
+          Resolution{1600, 900, 0}, Resolution{1366, 768, 0}, Resolution{1280, 720, 0}}) {
+        if (r.width > desktop.width || r.height > desktop.height) continue;
+        const bool listed = std::any_of(out.begin(), out.end(), [&](const Resolution& o) {
+            return o.width == r.width && o.height == r.height;
+        });
+        if (!listed) out.push_back({r.width, r.height, desktop.refreshRate});
+    }
+    if (out.empty()) out.push_back(desktop);
+    std::stable_sort(out.begin(), out.end(), [](const Resolution& a, const Resolution& b) {
+        return a.width * a.height > b.width * b.height;
+    });
     return out;
+}
+
+Screen::Mode Screen::CurrentMode() const {
+    if (headless_ || !window_) return {fullScreen_, requestedWidth_, requestedHeight_};
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (full) return {true, requestedWidth_, requestedHeight_};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {false, w, h};
 }
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0) return;
     fullScreen_ = fullScreen;
+    requestedWidth_ = width;
+    requestedHeight_ = height;
     // The headless picture keeps the size it was opened with (--resolution).
     if (headless_) return;
     width_ = width;
@@ -173,8 +204,8 @@ bool Screen::IsOffscreenDriver(const char* driverName) {
 PresentPacer::Clock::time_point PresentPacer::NextAllowed(Clock::time_point presented,
                                                           int refreshRate) {
     const double rate = refreshRate > 0 ? refreshRate : 60;
-    return presented +
-           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.5 / rate));
+    return presented + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>((1.0 - kAllowance) / rate));
 }
 
 }  // namespace lumo

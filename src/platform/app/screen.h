@@ -26,12 +26,14 @@ struct Resolution {
 inline constexpr const char* kNoDisplayMessage =
     "No display found. Set DISPLAY, or use --headless to run without one.";
 
-// A vertical sync that paces nothing (an off-screen driver, a broken swap interval) would let
-// the frame loop spin. Presents with vertical sync on are therefore held to at most twice the
-// display's refresh rate; a working vertical sync is never slowed by it.
+// A vertical sync that paces nothing (a virtual display, a broken swap interval) would let the
+// frame loop spin. Presents with vertical sync on are therefore held to the display's refresh
+// rate, less a small allowance so that a working vertical sync is never slowed by it.
 class PresentPacer {
 public:
     using Clock = std::chrono::steady_clock;
+    // Slack taken off one refresh period (a display a little faster than it reports).
+    static constexpr double kAllowance = 0.03;
     // When the present after one that ended at `presented` may start; `refreshRate` <= 0 counts
     // as 60 Hz.
     static Clock::time_point NextAllowed(Clock::time_point presented, int refreshRate);
@@ -54,9 +56,22 @@ public:
     // The display's current mode (the window's display).
     Resolution CurrentResolution() const;
     Resolution NativeResolution() const;
-    std::vector<Resolution> Resolutions() const;  // largest first, unique sizes
+    // Largest first, unique sizes: the display's modes and, for a window, the usual 16:9 sizes
+    // that fit on the display.
+    std::vector<Resolution> Resolutions() const;
     bool FullScreen() const { return fullScreen_; }
     void SetResolution(int width, int height, bool fullScreen);
+
+    // The screen mode as the player sees it now: whether the window covers the display, and
+    // the window's size when it does not (in full screen, the size asked for, which the window
+    // returns to). A window manager may change either behind the game's back.
+    struct Mode {
+        bool fullScreen = false;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Mode&) const = default;
+    };
+    Mode CurrentMode() const;
 
     int VSyncCount() const { return vSyncCount_; }
     void SetVSyncCount(int count);
@@ -84,6 +99,9 @@ private:
     bool headless_;
     int width_;
     int height_;
+    // The last size asked for (a headless picture keeps the size it was opened with).
+    int requestedWidth_;
+    int requestedHeight_;
     bool fullScreen_ = false;
     int vSyncCount_ = 1;
     int targetFrameRate_ = -1;

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "platform/anim/anim.h"
 #include "platform/gfx/gfx.h"
+#include "platform/log/log.h"
 #include "stage/overlay_states.h"
 
 namespace lumo {
@@ -13,6 +14,7 @@ void Dialogue::Start() {
 }
 
 void Dialogue::Play(std::string_view newText) {
+    log::Info("Dialogue: {0}", newText);
     opened_ = true;
     if (menuSound) menuSound->Play();
     if (text) {

@@ -11,6 +11,8 @@ namespace lumo {
 void RegisterVezozeDera(App& app) {
     app.Scenes().Register(std::string(*SceneKeyName(SceneKey::VezozeDera)),
                           vezoze_dera::BuildVezozeDera);
+    app.Scenes().Register(std::string(*SceneKeyName(SceneKey::VezozeDeraTutorial)),
+                          vezoze_dera::BuildVezozeDeraTutorial);
 }
 
 }  // namespace lumo

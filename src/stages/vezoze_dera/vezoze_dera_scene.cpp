@@ -13,9 +13,11 @@
 #include "platform/scene/scene.h"
 #include "publisher/pause_overlay.h"
 #include "scenes/flow/flow.h"
+#include "stage/ui_builders.h"
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/nail_depth.h"
 #include "stages/vezoze_dera/nail_pool_script.h"
+#include "stages/vezoze_dera/vezoze_dera_conductor.h"
 #include "stages/vezoze_dera/vezoze_dera_script.h"
 #include "timing/timing.h"
 
@@ -76,6 +78,19 @@ LumoSound* Sound(Scene& scene, SceneObject* parent, const char* name, const char
     if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", relative, error);
     data.bus = bus;
     data.pan = pan;
+    auto* sound = o->AddComponent<LumoSound>(data);
+    o->AddComponent<VolumeFader>();
+    return sound;
+}
+
+LumoSound* CommonSound(Scene& scene, SceneObject* parent, const char* name, const char* file) {
+    SceneObject* o = scene.CreateObject(name, parent);
+    const std::string relative = std::string("audio/common/") + file;
+    std::string error;
+    LumoSound::Data data;
+    data.audioClip = audio::LoadClipFile(files::AssetPath(relative), &error);
+    if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", relative, error);
+    data.bus = Bus::Sfx;
     auto* sound = o->AddComponent<LumoSound>(data);
     o->AddComponent<VolumeFader>();
     return sound;
@@ -283,7 +298,15 @@ private:
 
 }  // namespace
 
-void BuildVezozeDera(Scene& scene) {
+namespace {
+
+constexpr float kTutorialBeat0Offset = 1.846154f;  // one bar of groove before the first nail
+constexpr const char* kTutorialInstruction = "钉子经过锤子时，按下按键把它敲进去！";
+
+// The stage and its tutorial are one workshop; the tutorial leaves out the title card and the
+// cats, plays its own looping music over a room tone, and adds the metronome, the dialogue box,
+// the goal counter and the conductor.
+void BuildWorkshop(Scene& scene, bool tutorial) {
     BuildBackdrop(scene);
     SceneObject* leftMask = BuildGateAndMasks(scene);
     AnimatorComponent* hand = BuildHand(scene);
@@ -292,17 +315,20 @@ void BuildVezozeDera(Scene& scene) {
     std::vector<BlockScript*> blocks;
     for (int i = 0; i < 6; ++i)
         blocks.push_back(BuildBlock(scene, i));
-    const Cats cats = BuildCats(scene);
+    const Cats cats = tutorial ? Cats{} : BuildCats(scene);
     const CameraRig rig = BuildCamera(scene);
+    if (tutorial) rig.card->Object()->SetActive(false);
 
     SceneObject* audio = scene.CreateObject("Audio");
-    LumoSound* music = Sound(scene, audio, "Music", "music.wav", Bus::Music);
+    LumoSound* music =
+        Sound(scene, audio, "Music", tutorial ? "tutorial_music.wav" : "music.wav", Bus::Music);
+    if (tutorial) music->SetLoop(true);
 
     SceneObject* stage = scene.CreateObject("Vezoze Dera");
     JukeboxScript::Data clock;
     clock.music = music;
     clock.bpm = kBpm;
-    clock.beat0Offset = kBeat0Offset;
+    clock.beat0Offset = tutorial ? kTutorialBeat0Offset : kBeat0Offset;
     clock.useClock = true;
     auto* jukebox = stage->AddComponent<JukeboxScript>(clock);
     stage->AddComponent<Scheduler>(jukebox);
@@ -338,14 +364,61 @@ void BuildVezozeDera(Scene& scene) {
     data.autoplay = autoplay;
     data.hand = hand;
     data.hammer = hammer;
-    data.card = rig.card;
+    data.card = tutorial ? nullptr : rig.card;
     data.nailPool = nailPool;
     data.blocks = std::move(blocks);
     data.leftMask = leftMask;
     data.cat = cats.cat;
     data.cat2 = cats.cat2;
     data.cat3 = cats.cat3;
+    data.isTutorial = tutorial;
+    if (!tutorial) {
+        stage->AddComponent<VezozeDeraScript>(std::move(data));
+        return;
+    }
+
+    SceneObject* metronome = scene.CreateObject("Metronome");
+    LumoSound* high = CommonSound(scene, metronome, "High", "metronome_high.wav");
+    LumoSound* low = CommonSound(scene, metronome, "Low", "metronome_low.wav");
+    data.metronome =
+        metronome->AddComponent<MetronomeScript>(MetronomeScript::Data{jukebox, high, low, false});
+    LumoSound* ambience = Sound(scene, audio, "Ambience", "tutorial_ambience.wav", Bus::Music);
+    ambience->SetLoop(true);
+
+    UiCanvasDef canvasDef;
+    canvasDef.camera = cameraObject->GetComponent<lumo::Camera>();
+    SceneObject* canvas = BuildUiCanvas(scene, canvasDef);
+    DialogueBoxDef boxDef;
+    boxDef.canvas = canvas;
+    const DialogueBox box = BuildDialogueBox(scene, boxDef);
+    TutorialOverlayDef overlayDef;
+    overlayDef.canvas = canvas;
+    overlayDef.instruction = kTutorialInstruction;
+    overlayDef.initialCount = VezozeDeraScript::kTutorialGoal;
+    const TutorialOverlay overlay = BuildTutorialOverlay(scene, overlayDef);
+    data.tutorialCanvas = overlay.canvas;
+    data.tutorialText = overlay.text;
+    data.tutorialNumber = overlay.number;
     stage->AddComponent<VezozeDeraScript>(std::move(data));
+
+    VezozeDeraConductor::Data conductor;
+    conductor.conductor = {transition, music->Object()->GetComponent<VolumeFader>(),
+                           ambience->Object()->GetComponent<VolumeFader>()};
+    conductor.dialogue = box.dialogue;
+    conductor.backgroundSound = ambience;
+    conductor.cameraScript = rig.cameraScript;
+    conductor.jukebox = jukebox;
+    stage->AddComponent<VezozeDeraConductor>(conductor);
+}
+
+}  // namespace
+
+void BuildVezozeDera(Scene& scene) {
+    BuildWorkshop(scene, false);
+}
+
+void BuildVezozeDeraTutorial(Scene& scene) {
+    BuildWorkshop(scene, true);
 }
 
 }  // namespace lumo::vezoze_dera

@@ -25,17 +25,19 @@ namespace lumo {
 namespace {
 
 // Pictures kept, in screens' worth of pixels (a texture counts as much again as its pixels):
-// a stage's sprites at two or three zoom levels in a window; headless draws only screenshots.
-constexpr size_t kBudgetScreensWindowed = 16;
-constexpr size_t kBudgetScreensHeadless = 8;
+// in a window a stage's sprites at the scale it loads at (kept whatever the budget) and at the
+// zoom in view; headless draws only screenshots.
+constexpr size_t kBudgetScreensWindowed = 11;
+constexpr size_t kBudgetScreensHeadless = 4;
 constexpr size_t kMinBudgetBytes = static_cast<size_t>(48) << 20;
 // A sprite's only picture up to this size stays over the budget (a window's stand-in).
 constexpr size_t kKeepLastPictureBytes = static_cast<size_t>(1) << 20;
 // A new scene waits this long a frame for its pictures, for at most so many frames.
 constexpr auto kHoldWait = std::chrono::milliseconds(30);
 constexpr int kMaxHoldFrames = 40;
-// Texture bytes a frame uploads for sharper pictures; a full screen's worth takes ~2 ms.
-constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(6) << 20;
+// Texture bytes a frame uploads for sharper pictures; a full screen's worth takes ~2 ms on a
+// quiet machine and several times that on a busy one, so a quarter of it a frame.
+constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(2) << 20;
 
 template <class T>
 void AddOnce(std::vector<T*>& list, T* item) {
@@ -186,7 +188,7 @@ bool Usable(const SpriteRaster& r, RasterUse use) {
         case RasterUse::Pixels:
             return r.HasPixels();
         case RasterUse::Mask:
-            return r.HasPixels() || !r.alpha.empty();
+            return r.HasPixels() || !r.alpha.empty() || r.opaque;
     }
     return false;
 }
@@ -201,7 +203,7 @@ SpriteRaster& Graphics::Ready(const Sprite& sprite, SpriteRaster& r, RasterUse u
         // A picture that kept only its texture draws its pixels again, once.
         if (!r.HasPixels()) sprite.Refill(r);
         r.keepPixels = true;
-    } else if (use == RasterUse::Mask && r.alpha.empty()) {
+    } else if (use == RasterUse::Mask && r.alpha.empty() && !r.opaque) {
         if (!r.HasPixels()) sprite.Refill(r);
         r.alpha.resize(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
         for (size_t i = 0; i < r.alpha.size(); ++i)
@@ -232,6 +234,11 @@ SpriteRaster& Graphics::RasterFor(const SpriteHandle& sprite, const Affine2& tra
     }
     SpriteRaster* standIn =
         sprite->Nearest(ppu, [&](const SpriteRaster& r) { return &r != exact && Usable(r, use); });
+    if (!standIn && use == RasterUse::Texture) {
+        // A picture drawn ahead but never shown uploads in a moment; drawing one takes long.
+        standIn = sprite->Nearest(
+            ppu, [&](const SpriteRaster& r) { return &r != exact && r.HasPixels(); });
+    }
     if (exact) {
         // Uploaded a slice a frame while the old picture stands in.
         const size_t slice = std::min(uploadLeft_, kUploadBytesPerFrame);
@@ -409,19 +416,29 @@ void Graphics::PrepareScene() {
         return nullptr;
     };
     RasterCache& cache = sprites_.Cache();
+    // In a window everything the scene can show is drawn now and kept while it runs, so that
+    // no frame waits for a first picture; headless frames wait for exact pictures anyway.
+    const bool ahead = !exactRasters_;
+    // Pictures of the scene before are no longer held for it.
+    cache.ClearPins();
     auto want = [&](const SpriteHandle& sprite, const SceneObject* o, bool mask = false) {
         if (!sprite || !o) return;
         if (const DrawContext* ctx = contextFor(o)) {
-            const Affine2 m = o->WorldMatrix();
-            cache.Request(sprite, sprite->ClampScale(ctx->RasterScaleFor(m)), false, mask);
+            const Vec2 ppu = sprite->ClampScale(ctx->RasterScaleFor(o->WorldMatrix()));
+            cache.Request(sprite, ppu, false, mask);
+            if (ahead) cache.Pin(sprite, ppu);
         }
+    };
+    // Objects still inactive since they were built have not looked up their sprites yet.
+    auto named = [&](const SpriteHandle& sprite, const std::string& pending) {
+        return sprite || pending.empty() || !ahead ? sprite : sprites_.Get(pending);
     };
     for (Scene* scene : app_.Scenes().AllScenes()) {
         for (SceneObject* root : scene->RootObjects()) {
             for (SpriteRenderer* sr : root->GetComponentsInChildren<SpriteRenderer>(true))
-                want(sr->GetSprite(), sr->Object());
+                want(named(sr->GetSprite(), sr->PendingSpriteName()), sr->Object());
             for (SpriteMask* m : root->GetComponentsInChildren<SpriteMask>(true))
-                want(m->GetSprite(), m->Object(), true);
+                want(named(m->GetSprite(), m->PendingSpriteName()), m->Object(), true);
             // Sprites an animation puts on its objects later.
             for (AnimatorComponent* a : root->GetComponentsInChildren<AnimatorComponent>(true)) {
                 const AnimatorController* c = a->GetAnimator().Controller();
@@ -430,6 +447,7 @@ void Graphics::PrepareScene() {
                     const std::string& path = c->paths[static_cast<size_t>(ref.pathIndex)];
                     const SceneObject* target =
                         path.empty() ? a->Object() : a->Object()->FindChild(path);
+                    if (!target && ahead) target = a->Object();
                     want(sprites_.Get(ref.sprite), target);
                 }
             }

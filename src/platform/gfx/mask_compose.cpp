@@ -104,18 +104,28 @@ PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> m
             // Masks keep their alpha alone (one byte a pixel); a picture fresh from the
             // drawing still has all four.
             const bool plane = !m.raster->alpha.empty();
-            const uint8_t* alpha = plane ? m.raster->alpha.data() : m.raster->rgba.data() + 3;
-            const size_t stride = plane ? 1 : 4;
             float px = p0.x + t.a * static_cast<float>(i0);
             float py = p0.y + t.b * static_cast<float>(i0);
-            for (int i = i0; i < i1; ++i, px += t.a, py += t.b) {
-                if (px < 0 || py < 0) continue;
-                const int mx = static_cast<int>(px), my = static_cast<int>(py);
-                if (mx >= mwi || my >= mhi) continue;
-                uint8_t& c = coverage[static_cast<size_t>(reach.x0 + i)];
-                c = std::max(c, alpha[(static_cast<size_t>(my) * static_cast<size_t>(mwi) +
-                                       static_cast<size_t>(mx)) *
-                                      stride]);
+            if (!plane && m.raster->opaque) {
+                // Covered wherever it lands: no pixel of it to read.
+                for (int i = i0; i < i1; ++i, px += t.a, py += t.b) {
+                    if (px < 0 || py < 0) continue;
+                    const int mx = static_cast<int>(px), my = static_cast<int>(py);
+                    if (mx >= mwi || my >= mhi) continue;
+                    coverage[static_cast<size_t>(reach.x0 + i)] = 255;
+                }
+            } else {
+                const uint8_t* alpha = plane ? m.raster->alpha.data() : m.raster->rgba.data() + 3;
+                const size_t stride = plane ? 1 : 4;
+                for (int i = i0; i < i1; ++i, px += t.a, py += t.b) {
+                    if (px < 0 || py < 0) continue;
+                    const int mx = static_cast<int>(px), my = static_cast<int>(py);
+                    if (mx >= mwi || my >= mhi) continue;
+                    uint8_t& c = coverage[static_cast<size_t>(reach.x0 + i)];
+                    c = std::max(c, alpha[(static_cast<size_t>(my) * static_cast<size_t>(mwi) +
+                                           static_cast<size_t>(mx)) *
+                                          stride]);
+                }
             }
             touched0 = std::min(touched0, reach.x0 + i0);
             touched1 = std::max(touched1, reach.x0 + i1);

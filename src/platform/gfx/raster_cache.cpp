@@ -69,6 +69,15 @@ void RasterCache::Track(const SpriteHandle& sprite) {
     tracked_.push_back(sprite);
 }
 
+void RasterCache::Pin(const SpriteHandle& sprite, Vec2 ppu) {
+    if (sprite) pins_[KeyOf(sprite.get(), ppu)] = sprite;
+}
+
+bool RasterCache::IsPinned(const Sprite& sprite, Vec2 ppu) const {
+    auto it = pins_.find(KeyOf(&sprite, ppu));
+    return it != pins_.end() && it->second.lock().get() == &sprite;
+}
+
 bool RasterCache::IsPending(const Sprite& sprite, Vec2 ppu) const {
     return pending_.count(KeyOf(&sprite, ppu)) != 0;
 }
@@ -203,6 +212,7 @@ void RasterCache::KeepToBudget(int64_t frame) {
             for (size_t i = 0; i < s->rasters_.size(); ++i) {
                 const SpriteRaster& r = *s->rasters_[i];
                 if (r.lastUsedFrame >= frame - kInUseFrames) continue;
+                if (!pins_.empty() && IsPinned(*s, r.pixelsPerUnit)) continue;
                 if (!spare && r.Bytes() <= keepLast_) continue;
                 const bool better = !victimSprite || (spare && !victimSpare) ||
                                     (spare == victimSpare && r.lastUsedFrame < victimFrame);

@@ -61,6 +61,12 @@ public:
     // `alphaOnly`: for a mask.
     bool Request(const SpriteHandle& sprite, Vec2 pixelsPerUnit, bool refinement,
                  bool alphaOnly = false);
+    // Keeps a sprite's picture at this scale whatever the budget, once it is drawn, until
+    // ClearPins: what a scene can show always has a stand-in, so no frame waits for a first
+    // picture of a sprite that was dropped while the scene did not show it.
+    void Pin(const SpriteHandle& sprite, Vec2 pixelsPerUnit);
+    void ClearPins() { pins_.clear(); }
+    bool IsPinned(const Sprite& sprite, Vec2 pixelsPerUnit) const;
     // Takes finished pictures into their sprites, then keeps to the budget. Returns how many
     // pictures came in.
     int Collect(int64_t frame);
@@ -97,6 +103,8 @@ private:
     size_t evicted_ = 0;
     std::vector<std::weak_ptr<const Sprite>> tracked_;
     std::map<Key, std::shared_ptr<Job>> pending_;  // main thread
+    // The weak handle tells a pinned sprite from a later one at the same address.
+    std::map<Key, std::weak_ptr<const Sprite>> pins_;  // main thread
 
     std::mutex mutex_;
     std::condition_variable work_;

@@ -103,6 +103,11 @@ std::unique_ptr<SpriteRaster> Sprite::Rasterize(Vec2 ppu, std::string* error,
     raster->height = std::max(1, static_cast<int>(std::ceil(size_.y * ppu.y - 1e-3f)));
     if (alphaOnly && !placeholder_ && document_ &&
         document_->RenderAlpha(ppu / 100.0f, raster->width, raster->height, raster->alpha, error)) {
+        if (std::all_of(raster->alpha.begin(), raster->alpha.end(),
+                        [](uint8_t a) { return a == 255; })) {
+            raster->opaque = true;
+            raster->alpha = PixelBuffer();
+        }
         return raster;
     }
     raster->alpha.clear();
@@ -163,7 +168,8 @@ void Sprite::ReleaseTextures() const {
         raster->uploadedRows = 0;
     }
     // A picture kept only as a texture is gone with it.
-    std::erase_if(rasters_, [](const auto& r) { return !r->HasPixels() && r->alpha.empty(); });
+    std::erase_if(rasters_,
+                  [](const auto& r) { return !r->HasPixels() && r->alpha.empty() && !r->opaque; });
 }
 
 // --- Library
@@ -177,7 +183,6 @@ SpriteLibrary::SpriteLibrary(int workers) {
         workers = std::clamp(cores - 2, 1, 4);
     }
     cache_ = std::make_shared<RasterCache>(workers);
-    drawLock_ = std::make_shared<std::mutex>();
 }
 
 SpriteLibrary::~SpriteLibrary() {
@@ -276,7 +281,7 @@ SpriteHandle SpriteLibrary::Make(const std::string& name, std::string_view svg,
     sprite->cache_ = cache_;
     if (!source.empty()) {
         std::string error;
-        sprite->document_ = SvgDocument::Parse(svg, &error, drawLock_);
+        sprite->document_ = SvgDocument::Parse(svg, &error);
         if (!sprite->document_) {
             log::Error("Sprite {0}: cannot load {1}: {2}", name, source, error);
         }

@@ -32,7 +32,10 @@ struct SpriteRaster {
     int height = 0;
     uint64_t id = 0;  // unique for the process: tells apart pictures that reuse an address
     PixelBuffer rgba;
-    PixelBuffer alpha;                 // rgba's alpha alone, for pictures used as masks
+    PixelBuffer alpha;  // rgba's alpha alone, for pictures used as masks
+    // A mask's picture that is opaque all over keeps no alpha at all: a large plain shape
+    // (a mask stretched over half the stage) costs nothing to hold or to read.
+    bool opaque = false;
     std::unique_ptr<Texture> texture;  // uploaded on first draw
     int uploadedRows = 0;              // a large texture is filled over several frames
     // Pixels stay after upload only for pictures masks read; others keep just the texture.
@@ -46,6 +49,7 @@ struct SpriteRaster {
     bool Uploaded() const { return texture && uploadedRows >= height; }
     bool HasPixels() const { return !rgba.empty(); }
     uint8_t AlphaAt(int x, int y) const {
+        if (opaque && alpha.empty() && rgba.empty()) return 255;
         if (!alpha.empty())
             return alpha[static_cast<size_t>(y) * static_cast<size_t>(width) +
                          static_cast<size_t>(x)];
@@ -160,7 +164,6 @@ private:
     std::map<std::string, SpriteHandle, std::less<>> sprites_;  // by the name asked for
     std::map<std::filesystem::path, SpriteHandle> byFile_;
     std::shared_ptr<RasterCache> cache_;
-    std::shared_ptr<std::mutex> drawLock_;  // one drawing at a time (svg_document.h)
 };
 
 }  // namespace lumo

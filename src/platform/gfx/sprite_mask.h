@@ -21,6 +21,8 @@ public:
     void SetSprite(SpriteHandle sprite);
     // By name, through the sprite library; "" shows no mask.
     void SetSprite(std::string_view name);
+    // The name given at construction while Awake has not looked it up yet, else empty.
+    const std::string& PendingSpriteName() const { return spriteName_; }
 
     bool IsCustomRangeActive() const { return customRange_; }
     void SetCustomRangeActive(bool on) { customRange_ = on; }

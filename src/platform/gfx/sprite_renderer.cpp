@@ -143,8 +143,9 @@ Texture* SpriteRenderer::MaskedTexture(DrawContext& ctx, SpriteRaster& raster,
     maskReach_ = reach;
     ++maskComposeCount_;
     ctx.graphics->CountMaskCompose();
-    if (fresh)
-        maskedTexture_ = Texture::CreateStreaming(*ctx.renderer, raster.width, raster.height);
+    // A plain texture updated in place: a streaming one would keep a third copy of the
+    // pixels in the renderer, for locking, which is never used here.
+    if (fresh) maskedTexture_ = Texture::Create(*ctx.renderer, raster.width, raster.height);
     if (!maskedTexture_) return nullptr;
     const int pitch = raster.width * 4;
     maskedTexture_->Update(&maskedPixels_[static_cast<size_t>(changed.y0) * pitch + changed.x0 * 4],

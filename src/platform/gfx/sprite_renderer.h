@@ -37,6 +37,9 @@ public:
     void SetSprite(SpriteHandle sprite);
     // By name, through the sprite library ("nail_bent_early"); "" draws nothing.
     void SetSprite(std::string_view name);
+    // The name given at construction while Awake has not looked it up yet (an object that is
+    // inactive since it was built), else empty.
+    const std::string& PendingSpriteName() const { return spriteName_; }
 
     // Multiplies the sprite's colours; alpha fades it.
     lumo::Color GetColor() const { return color_; }

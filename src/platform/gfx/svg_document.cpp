@@ -98,26 +98,32 @@ std::optional<Vec2> ReadSvgPivot(std::string_view svg) {
 }
 
 SvgDocument::~SvgDocument() {
-    if (handle_) g_object_unref(AsHandle(handle_));
+    for (auto& [thread, handle] : handles_)
+        g_object_unref(AsHandle(handle));
 }
 
-std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::string* error,
-                                                std::shared_ptr<std::mutex> drawLock) {
+namespace {
+
+RsvgHandle* ParseHandle(std::string_view bytes, std::string* error) {
+    GError* gerror = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()),
+                                                   bytes.size(), &gerror);
+    if (!handle && error) *error = gerror ? gerror->message : "unreadable SVG";
+    if (gerror) g_error_free(gerror);
+    return handle;
+}
+
+}  // namespace
+
+std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::string* error) {
     if (RootTag(bytes).empty()) {
         if (error) *error = "not an SVG drawing (no <svg> root element)";
         return nullptr;
     }
-    GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()),
-                                                   bytes.size(), &gerror);
-    if (!handle) {
-        if (error) *error = gerror ? gerror->message : "unreadable SVG";
-        if (gerror) g_error_free(gerror);
-        return nullptr;
-    }
+    RsvgHandle* handle = ParseHandle(bytes, error);
+    if (!handle) return nullptr;
     std::unique_ptr<SvgDocument> doc(new SvgDocument());
-    doc->handle_ = handle;
-    doc->drawLock_ = drawLock ? std::move(drawLock) : std::make_shared<std::mutex>();
+    doc->handles_.emplace_back(std::this_thread::get_id(), handle);
     gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
     RsvgLength width{}, height{};
     RsvgRectangle viewBox{};
@@ -127,21 +133,45 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view bytes, std::str
         if (error) *error = "the root element has no viewBox";
         return nullptr;
     }
+    doc->text_.assign(bytes);
     doc->viewBox_ = {static_cast<float>(viewBox.width), static_cast<float>(viewBox.height)};
     doc->pivot_ = ReadSvgPivot(bytes);
     return doc;
 }
 
+size_t SvgDocument::HandleCount() const {
+    std::lock_guard lock(handlesMutex_);
+    return handles_.size();
+}
+
+void* SvgDocument::ThreadHandle(std::string* error) const {
+    const std::thread::id me = std::this_thread::get_id();
+    {
+        std::lock_guard lock(handlesMutex_);
+        for (const auto& [thread, handle] : handles_) {
+            if (thread == me) return handle;
+        }
+    }
+    // Parsed outside the lock, so that threads meeting here parse side by side. A thread id
+    // is only reused once its thread has ended, so a reused handle is never used twice at once.
+    RsvgHandle* handle = ParseHandle(text_, error);
+    if (!handle) return nullptr;
+    std::lock_guard lock(handlesMutex_);
+    handles_.emplace_back(me, handle);
+    return handle;
+}
+
 bool SvgDocument::Draw(void* target, Vec2 unitsToPixels, std::string* error) const {
+    void* handle = ThreadHandle(error);
+    if (!handle) return false;
     auto* surface = static_cast<cairo_surface_t*>(target);
-    std::lock_guard lock(*drawLock_);
     cairo_t* cr = cairo_create(surface);
     // The scale goes on the context, so a stretched picture is drawn stretched (the viewport
     // alone would keep the drawing's aspect ratio).
     cairo_scale(cr, unitsToPixels.x, unitsToPixels.y);
     RsvgRectangle viewport{0, 0, viewBox_.x, viewBox_.y};
     GError* gerror = nullptr;
-    bool ok = rsvg_handle_render_document(AsHandle(handle_), cr, &viewport, &gerror);
+    bool ok = rsvg_handle_render_document(AsHandle(handle), cr, &viewport, &gerror);
     if (!ok && error) *error = gerror ? gerror->message : "cannot draw the SVG";
     if (gerror) g_error_free(gerror);
     cairo_destroy(cr);

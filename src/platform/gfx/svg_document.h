@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumo {
@@ -21,9 +23,7 @@ public:
     SvgDocument& operator=(const SvgDocument&) = delete;
 
     // Nullptr with a reason for text that is not an SVG drawing with a viewBox.
-    // Documents given one `drawLock` draw one at a time (see Render).
-    static std::unique_ptr<SvgDocument> Parse(std::string_view bytes, std::string* error,
-                                              std::shared_ptr<std::mutex> drawLock = nullptr);
+    static std::unique_ptr<SvgDocument> Parse(std::string_view bytes, std::string* error);
 
     // The viewBox size, in user units.
     Vec2 ViewBoxSize() const { return viewBox_; }
@@ -31,11 +31,10 @@ public:
     std::optional<Vec2> Pivot() const { return pivot_; }
 
     // Draws the whole viewBox at `unitsToPixels` pixels per user unit (x and y may differ) from
-    // the top-left corner of a width x height picture (straight RGBA). Any thread may call it:
-    // a librsvg handle must not draw on two threads at once, and ThreadSanitizer also finds
-    // librsvg and cairo touching shared memory when two documents draw at once, so drawing
-    // takes the document's draw lock (shared by a sprite library's documents); turning the
-    // pixels into RGBA runs outside it.
+    // the top-left corner of a width x height picture (straight RGBA). Any thread may call it,
+    // several at once: a librsvg handle must only ever be used by one thread, so each thread
+    // draws with a handle of its own, parsed from the same text on its first drawing, and
+    // every drawing has its own cairo surface and context. Nothing is shared but the text.
     bool Render(Vec2 unitsToPixels, int width, int height, PixelBuffer& rgba,
                 std::string* error) const;
 
@@ -43,11 +42,18 @@ public:
     bool RenderAlpha(Vec2 unitsToPixels, int width, int height, PixelBuffer& alpha,
                      std::string* error) const;
 
+    // Handles parsed so far, one per thread that drew (tests).
+    size_t HandleCount() const;
+
 private:
     SvgDocument() = default;
     bool Draw(void* surface, Vec2 unitsToPixels, std::string* error) const;
-    void* handle_ = nullptr;  // RsvgHandle
-    std::shared_ptr<std::mutex> drawLock_;
+    // This thread's handle, parsed now if it has none (null if the text no longer parses).
+    void* ThreadHandle(std::string* error) const;
+
+    std::string text_;
+    mutable std::mutex handlesMutex_;
+    mutable std::vector<std::pair<std::thread::id, void*>> handles_;  // RsvgHandle per thread
     Vec2 viewBox_;
     std::optional<Vec2> pivot_;
 };

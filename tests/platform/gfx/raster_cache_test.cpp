@@ -2,6 +2,7 @@
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_test_scene.h"
+#include "platform/gfx/mask_compose.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -64,8 +65,6 @@ TEST(RasterCache, BudgetDropsTheLeastRecentlyDrawnPicturesFirst) {
 // Pictures from the workers, waited for or taken over by the main thread, are the very
 // pixels the main thread draws alone, each drawn once.
 TEST(RasterCacheThreaded, WorkersDrawTheSamePicturesAsTheMainThread) {
-    // The reference pictures first: one library's drawings take turns, two libraries' would
-    // meet inside cairo.
     std::vector<std::vector<PixelBuffer>> expected;
     {
         SpriteLibrary reference(0);
@@ -142,6 +141,115 @@ TEST(RasterCache, OnlyPicturesUpToTheKeptSizeStayOverTheBudget) {
     EXPECT_EQ(b->RasterCount(), 0u) << "over the kept size";
     EXPECT_NE(a->Cached({40, 40}), nullptr) << "the older one was the spare";
     EXPECT_EQ(cache.Bytes(), 25600u);
+}
+
+// Pinned pictures are what a running scene can always draw: they stay whatever the budget,
+// until the scene's pins are cleared.
+TEST(RasterCache, PinnedPicturesStayOverTheBudgetUntilThePinsAreCleared) {
+    SpriteLibrary library(0);
+    SpriteHandle a = library.FromSvg("a", SolidSvg("#ff0000"));
+    SpriteHandle b = library.FromSvg("b", SolidSvg("#00ff00"));
+    a->RasterAt(10, 1);
+    a->RasterAt(40, 2);
+    b->RasterAt(10, 3);
+    RasterCache& cache = library.Cache();
+    cache.Pin(a, {40, 40});
+    cache.SetBudget(0);
+    cache.Collect(100);
+    EXPECT_EQ(a->RasterCount(), 1u);
+    EXPECT_NE(a->Cached({40, 40}), nullptr) << "pinned";
+    EXPECT_EQ(b->RasterCount(), 0u);
+    EXPECT_EQ(cache.Bytes(), 25600u);
+    cache.ClearPins();
+    cache.Collect(101);
+    EXPECT_EQ(a->RasterCount(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+// In a window, what objects still inactive since the scene was built will show is drawn
+// while the scene loads and kept: showing them later draws nothing on the main thread.
+TEST(RasterCacheThreaded, AWindowedSceneDrawsAheadWhatItsInactiveObjectsShowLater) {
+    GfxScene s;
+    s.GetApp().GetGraphics().SetExactRasters(false);
+    SpriteRenderer* green = nullptr;
+    s.Build([&](Scene& scene) {
+        AddSprite(scene, "red", {-3, 0});
+        green = AddSprite(scene, "green", {3, 0});
+        green->Object()->SetActive(false);
+    });
+    s.Frame();
+    RasterCache& cache = s.GetApp().GetGraphics().Sprites().Cache();
+    cache.Finish(s.GetApp().Time().frameCount);
+    const SpriteHandle sprite = s.GetApp().GetGraphics().Sprites().Get("green");
+    ASSERT_EQ(sprite->RasterCount(), 1u) << "drawn ahead";
+    EXPECT_TRUE(cache.IsPinned(*sprite, {10, 10}));
+    cache.SetBudget(0);
+    for (int i = 0; i < 5; ++i)
+        s.Frame();
+    EXPECT_EQ(sprite->RasterCount(), 1u) << "kept over the budget while the scene runs";
+    green->Object()->SetActive(true);
+    s.Frame();
+    EXPECT_EQ(s.AtWorld(3, 0), kGreen);
+    EXPECT_EQ(sprite->RasterizeCount(), 1);
+}
+
+// A picture drawn ahead and never shown has pixels but no texture yet; at another scale it
+// stands in (uploaded at once) rather than the frame drawing the sprite afresh.
+TEST(RasterCacheThreaded, APictureDrawnAheadStandsInBeforeItWasEverUploaded) {
+    GfxScene s;
+    s.GetApp().GetGraphics().SetExactRasters(false);
+    SpriteRenderer* green = nullptr;
+    s.Build([&](Scene& scene) {
+        green = AddSprite(scene, "green", {1, 0});
+        green->Object()->SetActive(false);
+    });
+    s.Frame();
+    RasterCache& cache = s.GetApp().GetGraphics().Sprites().Cache();
+    cache.Finish(s.GetApp().Time().frameCount);
+    const SpriteHandle sprite = s.GetApp().GetGraphics().Sprites().Get("green");
+    ASSERT_NE(sprite->Cached({10, 10}), nullptr);
+    ASSERT_FALSE(sprite->Cached({10, 10})->Uploaded());
+    s.GetApp().Scenes().ActiveScene()->Find("Camera")->SetLocalScale({0.5f, 0.5f});
+    green->Object()->SetActive(true);
+    s.Frame();
+    EXPECT_EQ(s.GetApp().GetGraphics().LastFrameStats().standIns, 1);
+    EXPECT_EQ(sprite->RasterizeCount(), 1) << "nothing drawn on the main thread";
+    EXPECT_EQ(s.AtWorld(1, 0), kGreen);
+    cache.Finish(s.GetApp().Time().frameCount);
+    s.Frame();
+    EXPECT_NE(sprite->Cached({20, 20}), nullptr) << "the sharper one came in";
+}
+
+// A mask's picture that is opaque all over keeps no alpha plane and masks exactly as one
+// that has it.
+TEST(RasterCache, AnOpaqueMaskPictureHoldsNoPixels) {
+    SpriteLibrary library(0);
+    SpriteHandle solid = library.FromSvg("solid", SolidSvg("#ffffff"));
+    SpriteHandle dotted =
+        library.FromSvg("dotted",
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 200\">"
+                        "<path d=\"M20 0 H200 V200 H0 V20 H20 Z\" fill=\"#fff\"/></svg>");
+    SpriteHandle red = library.FromSvg("red", SolidSvg("#ff0000"));
+    const SpriteRaster& s = solid->MaskRasterAt({10, 10}, 1);
+    EXPECT_TRUE(s.opaque);
+    EXPECT_TRUE(s.alpha.empty());
+    EXPECT_EQ(s.Bytes(), 0u);
+    EXPECT_EQ(s.AlphaAt(3, 7), 255);
+    const SpriteRaster& d = dotted->MaskRasterAt({10, 10}, 1);
+    EXPECT_FALSE(d.opaque);
+    ASSERT_EQ(d.alpha.size(), 400u);
+    // The same placement over the red square, half off its edge and turned a little.
+    const SpriteRaster& source = red->RasterAt(10, 1);
+    const Affine2 toMask = Affine2::FromTRS({7.3f, -4.6f}, 11.0f, {1, 1});
+    for (bool inside : {true, false}) {
+        std::vector<uint8_t> withPlane, without, coverage;
+        const MaskLayer planeLayer[] = {{&d, toMask}};
+        const MaskLayer opaqueLayer[] = {{&s, toMask}};
+        ComposeMasked(source, planeLayer, inside, true, {}, withPlane, coverage);
+        ComposeMasked(source, opaqueLayer, inside, true, {}, without, coverage);
+        // The dotted mask's clear corner pixel lands off the picture, so both must agree.
+        EXPECT_EQ(withPlane, without) << (inside ? "inside" : "outside");
+    }
 }
 
 // A bounded wait gives up while a worker still draws, takes in what came, and says when

@@ -13,6 +13,9 @@ namespace {
 // A small file can decode to a great deal of audio (silence compresses well); refuse more
 // than half an hour of 48 kHz stereo rather than run out of memory.
 constexpr size_t kMaxSamples = size_t{48000} * 2 * 60 * 30;
+// Samples a byte of a file can decode to, for sizing buffers ahead (well above what lossy
+// formats reach for music).
+constexpr size_t kMaxSamplesPerByte = 16;
 
 std::shared_ptr<AudioClip> Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -60,7 +63,7 @@ sf_count_t MemTell(void* user) {
 // Reads the whole stream and closes it. Reads in chunks rather than trusting the header's
 // frame count, which a broken file can get wrong.
 std::shared_ptr<AudioClip> Decode(SNDFILE* file, const SF_INFO& info, std::string name,
-                                  std::string* error) {
+                                  std::string* error, size_t sourceBytes) {
     if (info.channels < 1 || info.channels > 64 || info.samplerate < 1 ||
         info.samplerate > 768000) {
         sf_close(file);
@@ -71,6 +74,13 @@ std::shared_ptr<AudioClip> Decode(SNDFILE* file, const SF_INFO& info, std::strin
     const auto channels = static_cast<size_t>(info.channels);
     constexpr sf_count_t kChunkFrames = 16384;
     std::vector<float> samples;
+    // The header's length sizes the buffer once (a whole song is tens of megabytes: growing
+    // it step by step copies it over and over and holds two copies at the end). A header
+    // that lies only costs a reallocation or a trim, never more than the file can hold.
+    if (info.frames > 0) {
+        const size_t claimed = std::min(static_cast<size_t>(info.frames), kMaxSamples) * channels;
+        samples.reserve(std::min({kMaxSamples, claimed, sourceBytes * kMaxSamplesPerByte}));
+    }
     std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * channels);
     for (;;) {
         const sf_count_t got = sf_readf_float(file, chunk.data(), kChunkFrames);
@@ -92,6 +102,7 @@ std::shared_ptr<AudioClip> Decode(SNDFILE* file, const SF_INFO& info, std::strin
         }
         return Fail(error, "Sound file " + name + " holds no audio");
     }
+    if (samples.capacity() > samples.size() + samples.size() / 8) samples.shrink_to_fit();
     return AudioClip::Create(std::move(name), info.channels, info.samplerate, std::move(samples));
 }
 
@@ -107,7 +118,8 @@ std::shared_ptr<AudioClip> LoadClipFile(const std::filesystem::path& path, std::
     if (!file) {
         return Fail(error, "Cannot open sound file " + path.string() + ": " + sf_strerror(nullptr));
     }
-    return Decode(file, info, path.string(), error);
+    const auto bytes = std::filesystem::file_size(path, ec);
+    return Decode(file, info, path.string(), error, ec ? 0 : static_cast<size_t>(bytes));
 }
 
 std::shared_ptr<AudioClip> LoadClipMemory(std::span<const uint8_t> bytes, std::string name,
@@ -119,7 +131,7 @@ std::shared_ptr<AudioClip> LoadClipMemory(std::span<const uint8_t> bytes, std::s
     if (!file) {
         return Fail(error, "Cannot open sound " + name + ": " + sf_strerror(nullptr));
     }
-    return Decode(file, info, std::move(name), error);
+    return Decode(file, info, std::move(name), error, bytes.size());
 }
 
 }  // namespace lumo::audio

@@ -9,7 +9,6 @@
 
 namespace lumo {
 
-
 // --- VerdictMap, StageSet
 
 const VerdictMap::Entry* VerdictMap::Find(Stage stage) const {
@@ -104,108 +103,144 @@ namespace {
 
 class RecordReader {
 public:
-    explicit RecordReader(std::string* error) : error_(error) {}
+    RecordReader(std::string* error, std::vector<std::string>* reset)
+        : error_(error), reset_(reset) {}
 
-    bool Fail(std::string message) {
-        if (error_) *error_ = std::move(message);
-        return false;
-    }
+    bool Failed() const { return failed_; }
 
-    bool Int(const JsonValue& root, const char* name, int32_t& out) {
+    void Int(const JsonValue& root, const char* name, int32_t& out) {
         const JsonValue* value = root.Find(name);
-        if (!value) return true;
-        return ToInt(*value, name, out);
+        if (!value) return;
+        int32_t read = out;
+        if (ToInt(*value, name, name, read)) out = read;
     }
 
-    bool ToInt(const JsonValue& value, std::string_view what, int32_t& out) {
+    // True when `out` was read; otherwise the failure is noted.
+    bool ToInt(const JsonValue& value, std::string_view path, std::string_view what, int32_t& out) {
         if (value.kind != JsonValue::Kind::Number || !value.isInteger) {
-            return Fail(fmt::format("{} is not an integer", what));
+            return Refuse(path, fmt::format("{} is not an integer", what));
         }
         if (value.integer < std::numeric_limits<int32_t>::min() ||
             value.integer > std::numeric_limits<int32_t>::max()) {
-            return Fail(fmt::format("{} is out of range", what));
+            return Refuse(path, fmt::format("{} is out of range", what));
         }
         out = static_cast<int32_t>(value.integer);
         return true;
     }
 
-    bool ToVerdict(const JsonValue& value, std::string_view what, Verdict& out) {
+    bool ToVerdict(const JsonValue& value, std::string_view path, Verdict& out) {
         int32_t raw = 0;
-        if (!ToInt(value, what, raw)) return false;
+        if (!ToInt(value, path, path, raw)) return false;
         std::optional<Verdict> verdict = VerdictFromInt(raw);
-        if (!verdict) return Fail(fmt::format("{} is not a verdict: {}", what, raw));
+        if (!verdict) return Refuse(path, fmt::format("{} is not a verdict: {}", path, raw));
         out = *verdict;
         return true;
     }
 
-    bool Bool(const JsonValue& root, const char* name, bool& out) {
+    void Bool(const JsonValue& root, const char* name, bool& out) {
         const JsonValue* value = root.Find(name);
-        if (!value) return true;
+        if (!value) return;
         if (value->kind != JsonValue::Kind::Bool) {
-            return Fail(fmt::format("{} is not true or false", name));
+            Refuse(name, fmt::format("{} is not true or false", name));
+            return;
         }
         out = value->boolean;
-        return true;
     }
 
-    bool HighScores(const JsonValue& root, VerdictMap& out) {
+    void HighScores(const JsonValue& root, VerdictMap& out) {
         const JsonValue* value = root.Find("highScores");
-        if (!value) return true;
-        if (value->kind != JsonValue::Kind::Object) return Fail("highScores is not an object");
-        for (const auto& [name, member] : value->members) {
-            std::optional<Stage> stage = StageFromName(name);
-            if (!stage) return Fail(fmt::format("highScores names an unknown stage: {}", name));
-            Verdict verdict = Verdict::TryAgain;
-            if (!ToVerdict(member, fmt::format("highScores.{}", name), verdict)) return false;
-            out.Set(*stage, verdict);
+        if (!value) return;
+        if (value->kind != JsonValue::Kind::Object) {
+            Refuse("highScores", "highScores is not an object");
+            return;
         }
-        return true;
+        for (const auto& [name, member] : value->members) {
+            if (failed_) return;
+            std::string path = fmt::format("highScores.{}", name);
+            std::optional<Stage> stage = StageFromName(name);
+            if (!stage) {
+                Refuse(path, fmt::format("highScores names an unknown stage: {}", name));
+                continue;
+            }
+            Verdict verdict = Verdict::TryAgain;
+            if (ToVerdict(member, path, verdict)) out.Set(*stage, verdict);
+        }
     }
 
-    bool Tutorials(const JsonValue& root, StageSet& out) {
+    void Tutorials(const JsonValue& root, StageSet& out) {
         const JsonValue* value = root.Find("completeTutorials");
-        if (!value) return true;
-        if (value->kind != JsonValue::Kind::Array) return Fail("completeTutorials is not an array");
+        if (!value) return;
+        if (value->kind != JsonValue::Kind::Array) {
+            Refuse("completeTutorials", "completeTutorials is not an array");
+            return;
+        }
         for (const JsonValue& item : value->items) {
+            if (failed_) return;
             int32_t raw = 0;
-            if (!ToInt(item, "completeTutorials item", raw)) return false;
+            if (!ToInt(item, "completeTutorials", "completeTutorials item", raw)) continue;
             std::optional<Stage> stage = StageFromInt(raw);
-            if (!stage)
-                return Fail(fmt::format("completeTutorials holds an unknown stage: {}", raw));
+            if (!stage) {
+                Refuse("completeTutorials",
+                       fmt::format("completeTutorials holds an unknown stage: {}", raw));
+                continue;
+            }
             out.Add(*stage);
         }
-        return true;
     }
 
 private:
+    // Always false: the member was not read. Strict, the whole read has failed; lenient, the
+    // member's path is noted as reset and the read goes on.
+    bool Refuse(std::string_view path, std::string message) {
+        if (!reset_) {
+            if (error_ && !failed_) *error_ = std::move(message);
+            failed_ = true;
+            return false;
+        }
+        if (error_) {
+            if (!error_->empty()) *error_ += "; ";
+            *error_ += message;
+        }
+        if (std::find(reset_->begin(), reset_->end(), path) == reset_->end()) {
+            reset_->emplace_back(path);
+        }
+        return false;
+    }
+
     std::string* error_;
+    std::vector<std::string>* reset_;
+    bool failed_ = false;
 };
 
 }  // namespace
 
-std::optional<SaveData> SaveDataFromJson(std::string_view json, std::string* error) {
+std::optional<SaveData> SaveDataFromJson(std::string_view json, std::string* error,
+                                         std::vector<std::string>* reset) {
+    auto refuse = [&](std::string message) -> std::optional<SaveData> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
     std::string reason;
     std::optional<JsonValue> root = ParseJson(json, &reason);
-    RecordReader reader(error);
-    if (!root) {
-        reader.Fail(fmt::format("not JSON: {}", reason));
-        return std::nullopt;
-    }
-    if (root->kind != JsonValue::Kind::Object) {
-        reader.Fail("not a JSON object");
-        return std::nullopt;
-    }
+    if (!root) return refuse(fmt::format("not JSON: {}", reason));
+    if (root->kind != JsonValue::Kind::Object) return refuse("not a JSON object");
+    if (error && reset) error->clear();
+    // Each member is read on its own, so a lenient read keeps every good one.
+    RecordReader reader(error, reset);
     SaveData data;
-    const JsonValue* demoBest = root->Find("demoBest");
-    bool ok = reader.Int(*root, "version", data.version) &&
-              reader.Int(*root, "menuX", data.menuX) && reader.Int(*root, "menuY", data.menuY) &&
-              reader.HighScores(*root, data.highScores) &&
-              reader.Tutorials(*root, data.completeTutorials) &&
-              reader.Bool(*root, "introComplete", data.introComplete) &&
-              reader.Bool(*root, "demoComplete", data.demoComplete) &&
-              reader.Bool(*root, "fullResults", data.fullResults) &&
-              (!demoBest || reader.ToVerdict(*demoBest, "demoBest", data.demoBest));
-    if (!ok) return std::nullopt;
+    reader.Int(*root, "version", data.version);
+    reader.Int(*root, "menuX", data.menuX);
+    reader.Int(*root, "menuY", data.menuY);
+    reader.HighScores(*root, data.highScores);
+    reader.Tutorials(*root, data.completeTutorials);
+    reader.Bool(*root, "introComplete", data.introComplete);
+    reader.Bool(*root, "demoComplete", data.demoComplete);
+    reader.Bool(*root, "fullResults", data.fullResults);
+    if (const JsonValue* demoBest = root->Find("demoBest")) {
+        Verdict best = data.demoBest;
+        if (reader.ToVerdict(*demoBest, "demoBest", best)) data.demoBest = best;
+    }
+    if (reader.Failed()) return std::nullopt;
     return data;
 }
 

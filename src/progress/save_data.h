@@ -71,6 +71,12 @@ std::string SaveDataToJson(const SaveData& data);
 // unknown members are ignored, but a member of the wrong type, a number out of range, an
 // unknown stage or a verdict outside the enumeration refuses the whole record, with the
 // reason in `error`.
-std::optional<SaveData> SaveDataFromJson(std::string_view json, std::string* error = nullptr);
+//
+// With `reset`, only text that is not a JSON object refuses the record: a bad member keeps its
+// initial value (a bad highScores entry or completeTutorials item is left out) and its path
+// ("introComplete", "highScores.VezozeDera", ...) is added to `reset`, the reasons joined in
+// `error`.
+std::optional<SaveData> SaveDataFromJson(std::string_view json, std::string* error = nullptr,
+                                         std::vector<std::string>* reset = nullptr);
 
 }  // namespace lumo

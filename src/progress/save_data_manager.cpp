@@ -38,8 +38,7 @@ void SaveDataManager::Awake() {
     store_ = std::make_unique<SaveStore>(GetApp().Paths().data);
     record_ = Load();
     saveData = &record_;
-    // The log alone would leave the player believing the progress is kept.
-    if (store_->SavingBlocked()) SaveNotice::Build(GetApp().Scenes().Persistent());
+    SaveNotice::BuildAll(GetApp().Scenes().Persistent(), *store_, GetApp().GetPrefs());
 }
 
 bool SaveDataManager::Save(const SaveData& record) {

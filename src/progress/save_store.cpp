@@ -5,6 +5,7 @@
 #include "progress/judgement_script.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <ctime>
 
@@ -74,8 +75,10 @@ bool SaveStore::WriteTemp(const SaveData& record) {
 bool SaveStore::CommitTemp() {
     std::string error;
     // The previous file stays as the backup: it is what a damaged save.dat falls back to.
-    bool placed = files::Exists(savePath_) ? files::Replace(tmpPath_, savePath_, bakPath_, &error)
-                                           : files::Move(tmpPath_, savePath_, &error);
+    // (A dangling link counts as present: moving onto it would fail.)
+    bool placed = files::KindOf(savePath_) != files::EntryKind::Missing
+                      ? files::Replace(tmpPath_, savePath_, bakPath_, &error)
+                      : files::Move(tmpPath_, savePath_, &error);
     if (!placed) {
         log::Error("Cannot save data to {0}: {1}", savePath_.string(), error);
         return false;
@@ -96,37 +99,105 @@ bool SaveStore::ParanoidFileMove(const files::Path& sourceFileName, const files:
            files::Delete(sourceFileName, error);
 }
 
-bool SaveStore::Freeze(const files::Path& path, std::string* error) {
+bool SaveStore::Freeze(const files::Path& path, std::string* error, bool keepOriginal) {
     if (!files::CreateDirectories(freezerPath_, error)) return false;
+    // A link would take the file out of the data folder.
+    if (files::KindOf(freezerPath_) != files::EntryKind::Directory) {
+        if (error) *error = freezerPath_.string() + " is not a folder";
+        return false;
+    }
     std::string base = FreezeStamp() + "-" + path.filename().string();
     files::Path destination = freezerPath_ / base;
-    for (int suffix = 1; files::Exists(destination); ++suffix) {
+    for (int suffix = 1; files::KindOf(destination) != files::EntryKind::Missing; ++suffix) {
         if (suffix > kMaxFreezeSuffix) {
             if (error) *error = "the freezer has no free name left";
             return false;
         }
         destination = freezerPath_ / fmt::format("{}.{}", base, suffix);
     }
-    if (!ParanoidFileMove(path, destination, error)) return false;
-    log::Warning("Moved the unreadable save file {0} to {1}", path.string(), destination.string());
+    const bool regular = files::KindOf(path) == files::EntryKind::Regular;
+    bool done = false;
+    if (keepOriginal) {
+        done = files::Copy(path, destination, false, error);
+    } else if (regular) {
+        done = ParanoidFileMove(path, destination, error);
+    } else {
+        // Renamed as it is: a FIFO is never opened, a link keeps pointing where it did.
+        done = files::Move(path, destination, error);
+    }
+    if (!done) return false;
+    log::Warning("{0} the unreadable save file {1} to {2}", keepOriginal ? "Copied" : "Moved",
+                 path.string(), destination.string());
     return true;
+}
+
+void SaveStore::PrepareFolder() {
+    for (const files::Path* path : {&savePath_, &tmpPath_, &bakPath_}) {
+        files::EntryKind kind = files::KindOf(*path);
+        if (kind == files::EntryKind::Missing || kind == files::EntryKind::Regular) continue;
+        log::Warning("{0} is not a regular file; it is not read", path->string());
+        std::string error;
+        if (!Freeze(*path, &error)) {
+            savingBlocked_ = true;
+            log::Error(
+                "Cannot move {0} aside ({1}); saving is off for this run so that it is not "
+                "overwritten",
+                path->string(), error);
+        }
+    }
+    if (files::KindOf(freezerPath_) == files::EntryKind::Symlink) {
+        files::Path aside(freezerPath_.string() + ".link-" + FreezeStamp());
+        std::string error;
+        if (files::Move(freezerPath_, aside, &error)) {
+            log::Warning("The freezer {0} is a link out of the data folder; renamed it to {1}",
+                         freezerPath_.string(), aside.string());
+        } else {
+            log::Error("The freezer {0} is a link and cannot be renamed: {1}",
+                       freezerPath_.string(), error);
+        }
+    }
+    int removed = 0;
+    for (const files::Path* path : {&savePath_, &tmpPath_, &bakPath_}) {
+        removed += files::RemoveStaleTemps(*path);
+    }
+    if (removed > 0) {
+        log::Info("Removed {0} temporary file(s) left by an unfinished save", removed);
+    }
 }
 
 // --- Reading
 
-std::optional<SaveData> SaveStore::ReadRecord(const files::Path& path, std::string* error) {
+std::optional<SaveData> SaveStore::ReadRecord(const files::Path& path, std::string* error,
+                                              std::vector<std::string>* reset) {
     std::optional<std::string> bytes = files::ReadFile(path, error, maxSize);
     if (!bytes) return std::nullopt;
     std::string text = Decode(std::move(*bytes));
     // Tolerated on reading although never written.
     if (text.starts_with(kBom)) text.erase(0, kBom.size());
-    return SaveDataFromJson(text, error);
+    return SaveDataFromJson(text, error, reset);
 }
 
-std::optional<SaveData> SaveStore::LoadOrFreeze(const files::Path& path) {
-    if (!files::Exists(path)) return std::nullopt;
+std::optional<SaveData> SaveStore::LoadOrFreeze(const files::Path& path,
+                                                std::vector<std::string>* reset) {
+    if (files::KindOf(path) == files::EntryKind::Missing) return std::nullopt;
     std::string error;
-    if (std::optional<SaveData> record = ReadRecord(path, &error)) return record;
+    std::vector<std::string> bad;
+    if (std::optional<SaveData> record = ReadRecord(path, &error, reset ? &bad : nullptr)) {
+        if (!bad.empty()) {
+            log::Warning("Save file {0}: reset {1} ({2}); kept everything else", path.string(),
+                         fmt::join(bad, ", "), error);
+            std::string freezeError;
+            if (!Freeze(path, &freezeError, true)) {
+                savingBlocked_ = true;
+                log::Error(
+                    "Cannot copy the save file {0} aside ({1}); saving is off for this run so "
+                    "that it is not overwritten",
+                    path.string(), freezeError);
+            }
+            reset->insert(reset->end(), bad.begin(), bad.end());
+        }
+        return record;
+    }
     log::Warning("Save file {0} is unreadable: {1}", path.string(), error);
     std::string freezeError;
     if (!Freeze(path, &freezeError)) {
@@ -152,14 +223,16 @@ bool SaveStore::FillMissingStages(SaveData& record, Prefs& prefs) {
 }
 
 SaveData SaveStore::Load(Prefs& prefs) {
+    resetFields_.clear();
+    PrepareFolder();
     for (const files::Path* path : {&savePath_, &bakPath_}) {
-        std::optional<SaveData> record = LoadOrFreeze(*path);
+        std::optional<SaveData> record = LoadOrFreeze(*path, &resetFields_);
         if (!record) continue;
         log::Info("Loaded save data from {0}", path->string());
         bool filled = FillMissingStages(*record, prefs);
         // save.dat is rewritten only when it is missing (the backup was used) or its record
         // changed; an unchanged file keeps its backup as it was.
-        if (path == &bakPath_ || filled) Save(*record);
+        if (path == &bakPath_ || filled || !resetFields_.empty()) Save(*record);
         return *record;
     }
     log::Info("Starting a new save record");

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -34,8 +35,18 @@ public:
     // The record for this run: save.dat, else save.dat.bak, else (once both are out of the
     // way) a new record built from the preferences, written at once. An unreadable file is
     // moved into the freezer first; a good file is never overwritten by a new record. A record
-    // read from disk that lacks one of the demo's stages gets it as a new record would.
+    // read from disk that lacks one of the demo's stages gets it as a new record would. A
+    // record with bad members keeps every good one: the bad ones are reset (ResetFields), a
+    // copy of the file goes into the freezer and the mended record is written.
+    //
+    // Before reading, anything in the place of save.dat, save.dat.tmp or save.dat.bak that is
+    // not a regular file (a symlink, a FIFO, a folder) is moved into the freezer unopened, a
+    // symlinked freezer is renamed aside, and temporary files left by a write that died
+    // midway are removed.
     SaveData Load(Prefs& prefs);
+
+    // Paths of the members the last Load reset ("introComplete", "highScores.VezozeDera", ...).
+    const std::vector<std::string>& ResetFields() const { return resetFields_; }
 
     // Writes the record: WriteTemp, then CommitTemp. False (and an error logged) on failure,
     // with save.dat as it was.
@@ -45,15 +56,20 @@ public:
     bool CommitTemp();
 
     // The record in a save file, touching nothing: nullopt with the reason when the file is
-    // missing, unreadable, over maxSize or not a record.
-    static std::optional<SaveData> ReadRecord(const files::Path& path,
-                                              std::string* error = nullptr);
+    // missing, unreadable, not a regular file, over maxSize or not a record. With `reset`, bad
+    // members are reset instead of refusing the record (see SaveDataFromJson).
+    static std::optional<SaveData> ReadRecord(const files::Path& path, std::string* error = nullptr,
+                                              std::vector<std::string>* reset = nullptr);
     // The record in a file, or nullopt. A file that exists but cannot be used (unreadable,
-    // over maxSize, not a record) is moved into the freezer with a warning.
-    std::optional<SaveData> LoadOrFreeze(const files::Path& path);
+    // over maxSize, not a record) is moved into the freezer with a warning. Bad members are
+    // reset and added to `reset` (when given; otherwise the record is refused), and a copy of
+    // the file is put in the freezer.
+    std::optional<SaveData> LoadOrFreeze(const files::Path& path,
+                                         std::vector<std::string>* reset = nullptr);
     // Moves a file into the freezer as "<yyyyMMddHHmmss>-<file name>" (local time; ".1", ".2",
-    // ... appended when that name is taken). False when it could not be moved.
-    bool Freeze(const files::Path& path, std::string* error = nullptr);
+    // ... appended when that name is taken); with `keepOriginal`, copies it there instead.
+    // Anything but a regular file is renamed, never opened. False when it could not be done.
+    bool Freeze(const files::Path& path, std::string* error = nullptr, bool keepOriginal = false);
 
     // Set when an unreadable save file could not be moved aside: writing now could destroy
     // it, so Save refuses for the rest of the run.
@@ -71,12 +87,15 @@ public:
 private:
     // The demo's stages a record lacks, filled in as a new record would have them.
     static bool FillMissingStages(SaveData& record, Prefs& prefs);
+    // Clears the way before reading: see Load.
+    void PrepareFolder();
 
     files::Path savePath_;
     files::Path tmpPath_;
     files::Path bakPath_;
     files::Path freezerPath_;
     bool savingBlocked_ = false;
+    std::vector<std::string> resetFields_;
 };
 
 // A record as a first start builds it: the demo's stages with the verdicts the preferences

@@ -1,6 +1,7 @@
 // An unreadable save file that cannot be moved aside switches saving off for the run; the
 // player is told so on the first screen, not only the log.
 #include "progress/save_notice.h"
+#include "progress/save_store.h"
 
 #include "platform/app/app.h"
 #include "platform/gfx/gfx.h"
@@ -96,6 +97,37 @@ TEST_F(SaveNoticeTest, NoNoticeWhenSavingWorks) {
         app_->Shutdown();
         app_.reset();
     }
+}
+
+// A save with a bad member keeps the rest; the player is told what was reset, in words.
+TEST_F(SaveNoticeTest, ResetMembersAreNamedOnScreen) {
+    Put("save.dat", SaveStore::Encode(R"({"highScores":{"VezozeDera":7,"DozederAdadovi":2},)"
+                                      R"("introComplete":1,"menuX":2})"));
+    Boot();
+    EXPECT_FALSE(SaveDataManager::Instance->SavingBlocked());
+    EXPECT_EQ(SaveDataManager::saveData->menuX, 2) << "the good members are kept";
+    EXPECT_EQ(SaveDataManager::saveData->highScores.Get(Stage::DozederAdadovi), Verdict::Amazing);
+    SaveNotice* notice = Notice();
+    ASSERT_NE(notice, nullptr);
+    const std::string text = notice->Label()->Text();
+    EXPECT_EQ(text, SaveNotice::ResetText({"highScores.VezozeDera", "introComplete"}));
+    EXPECT_NE(text.find("the best verdict of Vezoze Dera and the stage select introduction"),
+              std::string::npos)
+        << text;
+}
+
+// Preferences that could not be used: the player hears of it too, one ribbon per problem.
+TEST_F(SaveNoticeTest, BadPreferencesAreToldBesideTheSave) {
+    std::filesystem::create_directories(dir_ / "config");
+    std::ofstream(dir_ / "config" / "prefs.json") << "{ not json";
+    Put("save.dat", "not a save file");
+    Put("freezer", "a file where the freezer folder should be");
+    Boot();
+    ASSERT_NE(Notice(), nullptr);
+    EXPECT_EQ(Notice()->Label()->Text(), SaveNotice::kText);
+    SceneObject* second = app_->Scenes().FindObject("Save Notice 2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetComponent<SaveNotice>()->Label()->Text(), SaveNotice::kPrefsKeptAsideText);
 }
 
 // The real executable, headless: the ribbon and its line are drawn over the stage select.

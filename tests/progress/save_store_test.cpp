@@ -9,7 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumo {
 namespace {
@@ -192,7 +199,7 @@ TEST_F(SaveStoreTest, CorruptSaveIsFrozenAndTheBackupUsed) {
 }
 
 TEST_F(SaveStoreTest, BothCorruptAreFrozenAndANewRecordStarts) {
-    Put(store_.SavePath(), SaveStore::Encode(R"({"highScores":{"VezozeDera":9}})"));
+    Put(store_.SavePath(), SaveStore::Encode(R"([{"highScores":{"VezozeDera":9}}])"));
     Put(store_.BakPath(), SaveStore::Encode(R"({"version":0,"menuX")"));
     prefs_.SetInt("Verdict.VezozeDera", 2);
 
@@ -205,8 +212,7 @@ TEST_F(SaveStoreTest, BothCorruptAreFrozenAndANewRecordStarts) {
     EXPECT_TRUE(FrozenName(frozen[0], "save.dat")) << frozen[0];
     EXPECT_TRUE(FrozenName(frozen[1], "save.dat.bak")) << frozen[1];
     EXPECT_TRUE(Logged(log::Level::Warning, "Save file " + store_.SavePath().string() +
-                                                " is unreadable: highScores.VezozeDera is not a "
-                                                "verdict: 9"));
+                                                " is unreadable: not a JSON object"));
     EXPECT_TRUE(Logged(log::Level::Warning,
                        "Save file " + store_.BakPath().string() + " is unreadable: not JSON"));
     EXPECT_TRUE(capture_.Contains(log::Level::Info, "Starting a new save record"));
@@ -353,6 +359,201 @@ TEST_F(SaveStoreTest, ParanoidFileMoveRefusesToReplace) {
     EXPECT_TRUE(SaveStore::ParanoidFileMove(dir_ / "a", dir_ / "c"));
     EXPECT_FALSE(files::Exists(dir_ / "a"));
     EXPECT_EQ(Bytes(dir_ / "c"), "A");
+}
+
+// One bad member does not cost the player the rest of the record: it alone is reset, the
+// original goes into the freezer as a copy, and the mended record is written back.
+TEST_F(SaveStoreTest, OneBadMemberKeepsEveryOtherAndIsReported) {
+    struct Case {
+        const char* name;
+        std::string from, to;  // a piece of the good JSON and what replaces it
+        std::vector<std::string> reset;
+        SaveData expected;
+    };
+    const SaveData good = Played(Verdict::Perfect);
+    SaveData noVezozeDera = good;
+    noVezozeDera.highScores.Erase(Stage::VezozeDera);
+    noVezozeDera.highScores.Set(Stage::VezozeDera, Verdict::TryAgain);  // as a new record has it
+    SaveData noIntro = good;
+    noIntro.introComplete = false;
+    SaveData noTutorials = good;
+    noTutorials.completeTutorials = StageSet();
+    const Case cases[] = {
+        {"verdict 7",
+         "\"VezozeDera\":3",
+         "\"VezozeDera\":7",
+         {"highScores.VezozeDera"},
+         noVezozeDera},
+        {"introComplete 1",
+         "\"introComplete\":true",
+         "\"introComplete\":1",
+         {"introComplete"},
+         noIntro},
+        {"unknown stage",
+         "\"VezozeDera\":3,",
+         "\"VezozeDera\":3,\"Nowhere\":4,",
+         {"highScores.Nowhere"},
+         good},
+        {"bad tutorial",
+         "\"completeTutorials\":[",
+         "\"completeTutorials\":[\"x\",",
+         {"completeTutorials"},
+         good},
+        {"tutorials not a list",
+         "\"completeTutorials\":[5120]",
+         "\"completeTutorials\":5",
+         {"completeTutorials"},
+         noTutorials},
+        {"two bad members",
+         "\"introComplete\":true,\"demoComplete\":false",
+         "\"introComplete\":null,\"demoComplete\":\"no\"",
+         {"introComplete", "demoComplete"},
+         noIntro},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        SaveStore store(dir.Path());
+        Prefs prefs(dir / "prefs.json");
+        std::string json = SaveDataToJson(good);
+        size_t at = json.find(c.from);
+        ASSERT_NE(at, std::string::npos) << json;
+        json.replace(at, c.from.size(), c.to);
+        const std::string original = SaveStore::Encode(json);
+        Put(store.SavePath(), original);
+
+        SaveData data = store.Load(prefs);
+        EXPECT_EQ(data, c.expected) << SaveDataToJson(data);
+        EXPECT_EQ(store.ResetFields(), c.reset);
+        EXPECT_FALSE(store.SavingBlocked());
+        std::vector<fs::path> frozen = files::ListDirectory(store.FreezerPath());
+        ASSERT_EQ(frozen.size(), 1u);
+        EXPECT_EQ(Bytes(frozen[0]), original) << "the original is kept";
+        EXPECT_EQ(Text(store.SavePath()), SaveDataToJson(data)) << "the mended record is saved";
+        EXPECT_TRUE(Logged(log::Level::Warning,
+                           "Save file " + store.SavePath().string() + ": reset " + c.reset[0]));
+
+        // The next start finds nothing to mend.
+        SaveStore next(dir.Path());
+        EXPECT_EQ(next.Load(prefs), data);
+        EXPECT_TRUE(next.ResetFields().empty());
+        EXPECT_EQ(files::ListDirectory(store.FreezerPath()).size(), 1u);
+    }
+}
+
+// Opens a FIFO's writing end after a while, so code that wrongly blocks opening it for reading
+// fails the test instead of hanging it.
+class FifoGuard {
+public:
+    explicit FifoGuard(fs::path fifo)
+        : fifo_(std::move(fifo)), thread_([this] {
+              for (int i = 0; i < 100 && !done_; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              if (done_) return;
+              int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) ::close(fd);
+          }) {}
+    ~FifoGuard() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    fs::path fifo_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Anything in the place of save.dat that is not a regular file is never opened and never
+// written through: it is moved into the freezer as it is, and saving goes on.
+TEST_F(SaveStoreTest, AnythingButARegularFileIsMovedAsideUnopened) {
+    enum class Kind { DanglingLink, LinkToAGoodSave, Fifo, Folder };
+    for (Kind kind : {Kind::DanglingLink, Kind::LinkToAGoodSave, Kind::Fifo, Kind::Folder}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        test::TempDir dir;
+        test::TempDir elsewhere;
+        SaveStore store(dir.Path());
+        Prefs prefs(dir / "prefs.json");
+        const fs::path outside = elsewhere / "save.dat";
+        const std::string outsideBytes = SaveStore::Encode(SaveDataToJson(Played(Verdict::Cool)));
+        Put(outside, outsideBytes);
+        files::EntryKind expected = files::EntryKind::Symlink;
+        switch (kind) {
+            case Kind::DanglingLink:
+                fs::create_symlink(elsewhere / "gone.dat", store.SavePath());
+                break;
+            case Kind::LinkToAGoodSave:
+                fs::create_symlink(outside, store.SavePath());
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(store.SavePath().c_str(), 0600), 0);
+                expected = files::EntryKind::Other;
+                break;
+            case Kind::Folder:
+                fs::create_directory(store.SavePath());
+                expected = files::EntryKind::Directory;
+                break;
+        }
+        SaveData data;
+        {
+            FifoGuard guard(store.SavePath());
+            data = store.Load(prefs);
+        }
+        EXPECT_EQ(SaveDataToJson(data), kFreshJson);
+        EXPECT_FALSE(store.SavingBlocked());
+        std::vector<fs::path> frozen = files::ListDirectory(store.FreezerPath());
+        ASSERT_EQ(frozen.size(), 1u);
+        EXPECT_EQ(files::KindOf(frozen[0]), expected) << "moved as it was";
+        EXPECT_EQ(files::KindOf(store.SavePath()), files::EntryKind::Regular);
+        EXPECT_EQ(Text(store.SavePath()), kFreshJson);
+        ASSERT_TRUE(store.Save(Played(Verdict::Amazing)));
+        EXPECT_EQ(Text(store.SavePath()), SaveDataToJson(Played(Verdict::Amazing)));
+        EXPECT_EQ(Bytes(outside), outsideBytes) << "nothing outside the data folder is written";
+        EXPECT_FALSE(files::Exists(elsewhere / "gone.dat"));
+    }
+}
+
+// A freezer that is a link out of the data folder is not written into.
+TEST_F(SaveStoreTest, ALinkedFreezerIsNotFollowed) {
+    test::TempDir elsewhere;
+    fs::create_symlink(elsewhere.Path(), store_.FreezerPath());
+    Put(store_.SavePath(), "not a save");
+    SaveData data = store_.Load(prefs_);
+    EXPECT_EQ(SaveDataToJson(data), kFreshJson);
+    EXPECT_TRUE(files::ListDirectory(elsewhere.Path()).empty());
+    EXPECT_EQ(files::KindOf(store_.FreezerPath()), files::EntryKind::Directory);
+    ASSERT_EQ(Frozen().size(), 1u);
+    EXPECT_EQ(Bytes(store_.FreezerPath() / Frozen()[0]), "not a save");
+    bool linkKept = false;
+    for (const fs::path& entry : files::ListDirectory(dir_.Path())) {
+        linkKept = linkKept || (entry.filename().string().starts_with("freezer.link-") &&
+                                files::KindOf(entry) == files::EntryKind::Symlink);
+    }
+    EXPECT_TRUE(linkKept);
+}
+
+// A save killed between creating its temporary files and renaming them leaves them behind;
+// the next start removes those, and nothing else.
+TEST_F(SaveStoreTest, StaleTemporariesOfOurOwnAreRemovedAtStart) {
+    ASSERT_TRUE(store_.Save(Played(Verdict::Cool)));
+    const std::vector<std::string> ours = {"save.dat.tmp.tmp-a1B2c3", "save.dat.bak.tmp-XYZ789",
+                                           "save.dat.tmp-000000"};
+    const std::vector<std::string> others = {"save.dat.tmp.tmp-toolong1", "save.dat.tmp.tmp-",
+                                             "notes.txt", "save.dat.bak.tmp-abc"};
+    for (const std::string& name : ours)
+        Put(dir_ / name, "partial");
+    for (const std::string& name : others)
+        Put(dir_ / name, "keep me");
+    fs::create_symlink(dir_ / "notes.txt", dir_ / "save.dat.tmp.tmp-link00");
+
+    SaveStore next(dir_.Path());
+    EXPECT_EQ(next.Load(prefs_), Played(Verdict::Cool));
+    for (const std::string& name : ours)
+        EXPECT_FALSE(files::Exists(dir_ / name)) << name;
+    for (const std::string& name : others)
+        EXPECT_EQ(Bytes(dir_ / name), "keep me") << name;
+    EXPECT_EQ(files::KindOf(dir_ / "save.dat.tmp.tmp-link00"), files::EntryKind::Symlink);
+    EXPECT_TRUE(Logged(log::Level::Info, "Removed 3 temporary file(s)"));
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ bool FinishTemp(TempFile& temp, std::string* error) {
 
 // Copies the regular file `from` into a finished temporary file beside `beside`.
 bool CopyIntoTemp(const Path& from, const Path& beside, TempFile& temp, std::string* error) {
-    Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking: a FIFO is refused below instead of waited on.
+    Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!source.Valid()) {
         return FailErrno(error, "open", from, errno);
     }
@@ -227,7 +228,8 @@ bool MoveOver(const Path& source, const Path& destination, std::string* error) {
 }  // namespace
 
 std::optional<std::string> ReadFile(const Path& path, std::string* error, size_t maxBytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a FIFO in the place of a file cannot hang the caller in open().
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.Valid()) {
         FailErrno(error, "open", path, errno);
         return std::nullopt;
@@ -241,20 +243,21 @@ std::optional<std::string> ReadFile(const Path& path, std::string* error, size_t
         Fail(error, fmt::format("{} is a directory", path.string()));
         return std::nullopt;
     }
+    if (!S_ISREG(info.st_mode)) {
+        Fail(error, fmt::format("{} is not a regular file", path.string()));
+        return std::nullopt;
+    }
     auto tooLarge = [&] {
         Fail(error, fmt::format("{} is larger than {} bytes", path.string(), maxBytes));
         return std::nullopt;
     };
-    if (S_ISREG(info.st_mode)) {
-        if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
-            return tooLarge();
-        }
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        return tooLarge();
     }
     std::string bytes;
-    if (S_ISREG(info.st_mode)) {
-        bytes.reserve(static_cast<size_t>(info.st_size));
-    }
-    // The size may change while reading, and pipes have none: the limit holds on what arrives.
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    // The size may change while reading, and kernel files report none: the limit holds on
+    // what arrives.
     std::string buffer(kChunk, '\0');
     for (;;) {
         ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
@@ -274,6 +277,37 @@ std::optional<std::string> ReadFile(const Path& path, std::string* error, size_t
         bytes.append(buffer.data(), static_cast<size_t>(got));
     }
     return bytes;
+}
+
+std::optional<std::string> ReadPrefix(const Path& path, size_t bytes, std::string* error) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) {
+        FailErrno(error, "open", path, errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        Fail(error, fmt::format("{} is not a regular file", path.string()));
+        return std::nullopt;
+    }
+    std::string head(bytes, '\0');
+    size_t got = 0;
+    while (got < bytes) {
+        ssize_t n = ::read(fd.Get(), head.data() + got, bytes - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            FailErrno(error, "read", path, errno);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    head.resize(got);
+    return head;
 }
 
 bool WriteFile(const Path& path, std::string_view bytes, std::string* error) {
@@ -383,6 +417,41 @@ bool Delete(const Path& path, std::string* error) {
 bool Exists(const Path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
+}
+
+EntryKind KindOf(const Path& path) {
+    struct stat info {};
+    if (!Present(path, info)) {
+        return EntryKind::Missing;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return EntryKind::Regular;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EntryKind::Directory;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return EntryKind::Symlink;
+    }
+    return EntryKind::Other;
+}
+
+int RemoveStaleTemps(const Path& file) {
+    // The exact shape mkostemp gives them, so nothing else of the player's is touched.
+    const std::string prefix = file.filename().string() + ".tmp-";
+    constexpr size_t kRandomChars = 6;
+    int removed = 0;
+    for (const Path& entry : ListDirectory(Folder(file))) {
+        std::string name = entry.filename().string();
+        if (name.size() != prefix.size() + kRandomChars ||
+            name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        if (KindOf(entry) == EntryKind::Regular && ::unlink(entry.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool IsDirectory(const Path& path) {

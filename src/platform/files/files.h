@@ -30,10 +30,14 @@ struct Paths {
     bool CreateAll(std::string* error = nullptr) const;
 };
 
-// The whole file, or nullopt when it is missing, unreadable or larger than maxBytes (found out
-// without reading past the limit).
+// The whole file, or nullopt when it is missing, unreadable, not a regular file (a FIFO, a
+// device, a folder: never waited on) or larger than maxBytes (found out without reading past
+// the limit).
 std::optional<std::string> ReadFile(const Path& path, std::string* error = nullptr,
                                     size_t maxBytes = SIZE_MAX);
+// Up to the first `bytes` bytes of a regular file (fewer when it is shorter); nullopt when it
+// is missing, unreadable or not a regular file.
+std::optional<std::string> ReadPrefix(const Path& path, size_t bytes, std::string* error = nullptr);
 // Creates or truncates, then writes. A crash midway leaves a partial file: use WriteAtomic for
 // anything the player would miss.
 bool WriteFile(const Path& path, std::string_view bytes, std::string* error = nullptr);
@@ -55,6 +59,13 @@ bool Move(const Path& from, const Path& to, std::string* error = nullptr);
 bool Delete(const Path& path, std::string* error = nullptr);
 
 bool Exists(const Path& path);
+
+enum class EntryKind : int32_t { Missing = 0, Regular = 1, Directory = 2, Symlink = 3, Other = 4 };
+// What is at `path` itself: a symlink is reported as one, not followed.
+EntryKind KindOf(const Path& path);
+// Removes the regular files "<file>.tmp-XXXXXX" that writes of `file` leave behind when the
+// process dies between creating and renaming them. The number removed.
+int RemoveStaleTemps(const Path& file);
 bool IsDirectory(const Path& path);
 bool CreateDirectories(const Path& path, std::string* error = nullptr);
 // Full paths of the entries, sorted by name; empty when the folder is missing or unreadable.

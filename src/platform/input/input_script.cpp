@@ -73,6 +73,8 @@ bool ParseAction(const std::vector<std::string_view>& w, size_t at, ScriptEvent 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error) {
     InputScript script;
     script.blocks.emplace_back();
+    // Editors on some systems start UTF-8 text with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNumber = 0;
     size_t pos = 0;
     while (pos <= text.size()) {

@@ -59,26 +59,44 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {}
 
 bool Prefs::Load() {
     values_.clear();
-    if (!files::Exists(file_)) {
+    problem_ = Problem::None;
+    savingBlocked_ = false;
+    // Left by a save that died before its rename; the file itself is whole.
+    files::RemoveStaleTemps(file_);
+    const files::EntryKind kind = files::KindOf(file_);
+    if (kind == files::EntryKind::Missing) {
         return false;
     }
     std::string reason;
     std::optional<Json> json;
-    if (auto size = files::FileSize(file_); size && *size > kMaxFileBytes) {
+    if (kind != files::EntryKind::Regular) {
+        // Never opened: a FIFO would block, and a link may point anywhere.
+        reason = "not a regular file";
+    } else if (auto size = files::FileSize(file_); size && *size > kMaxFileBytes) {
         reason = fmt::format("larger than {} bytes", kMaxFileBytes);
     } else if (auto text = files::ReadFile(file_, &reason, kMaxFileBytes)) {
         json = ParseObject(*text, reason);
     } else {
-        log::Warning("Could not read preferences file {0}: {1}", file_.string(), reason);
+        problem_ = Problem::Unreadable;
+        savingBlocked_ = true;
+        log::Error(
+            "Could not read preferences file {0} ({1}); using defaults and leaving the file as "
+            "it is: settings will not be saved this session",
+            file_.string(), reason);
         return false;
     }
     if (!json) {
         if (auto aside = KeepAside()) {
+            problem_ = Problem::KeptAside;
             log::Warning("Preferences file {0} is corrupt ({1}); kept it as {2}, using defaults",
                          file_.string(), reason, aside->string());
         } else {
-            log::Warning("Preferences file {0} is corrupt ({1}); using defaults", file_.string(),
-                         reason);
+            problem_ = Problem::Unreadable;
+            savingBlocked_ = true;
+            log::Error(
+                "Preferences file {0} is corrupt ({1}) and could not be kept aside; using "
+                "defaults, settings will not be saved this session",
+                file_.string(), reason);
         }
         return false;
     }
@@ -128,6 +146,11 @@ std::optional<std::filesystem::path> Prefs::KeepAside() {
 }
 
 bool Prefs::Save() {
+    if (savingBlocked_) {
+        log::Warning("Not saving preferences to {0}: the file there could not be read",
+                     file_.string());
+        return false;
+    }
     Json json = Json::object();
     for (const auto& [key, value] : values_) {
         if (const int* number = std::get_if<int>(&value)) {

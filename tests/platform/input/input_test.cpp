@@ -110,6 +110,27 @@ TEST(InputScript, ParsesAndReportsErrorsWithLineNumbers) {
     }
 }
 
+// A script saved by an editor that starts UTF-8 with a byte-order mark reads as without it;
+// the mark anywhere else is still an error.
+TEST(InputScript, ALeadingByteOrderMarkIsSkipped) {
+    const std::string plain = "scene VezozeDera\nbeat 4 tap Space\n";
+    std::string error;
+    auto withMark = InputScript::Parse("\xEF\xBB\xBF" + plain, &error);
+    ASSERT_TRUE(withMark) << error;
+    auto without = InputScript::Parse(plain, &error);
+    ASSERT_TRUE(without) << error;
+    ASSERT_EQ(withMark->blocks.size(), 1u);
+    EXPECT_EQ(withMark->blocks[0].scene, "VezozeDera");
+    EXPECT_EQ(withMark->blocks[0].events.size(), without->blocks[0].events.size());
+
+    EXPECT_FALSE(InputScript::Parse("\xEF\xBB\xBF\xEF\xBB\xBF" + plain, &error));
+    EXPECT_FALSE(
+        InputScript::Parse("scene A\n\xEF\xBB\xBF"
+                           "at 1 tap Space\n",
+                           &error));
+    EXPECT_EQ(error.substr(0, 7), "line 2:");
+}
+
 class FixedBeats : public BeatClockSource {
 public:
     double start = 10;  // frame time of beat 0

@@ -6,10 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <regex>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumo {
 namespace {
@@ -236,6 +245,126 @@ TEST_F(PrefsTest, SaveFailureIsReported) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, log::Level::Error);
     EXPECT_NE(records[0].message.find(file_.string()), std::string::npos) << records[0].message;
+}
+
+// Opens a FIFO's writing end after a while, so code that wrongly blocks opening it for reading
+// fails the test instead of hanging it.
+class FifoGuard {
+public:
+    explicit FifoGuard(fs::path fifo)
+        : fifo_(std::move(fifo)), thread_([this] {
+              for (int i = 0; i < 100 && !done_; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              if (done_) return;
+              int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) ::close(fd);
+          }) {}
+    ~FifoGuard() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    fs::path fifo_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Whatever sits in the place of prefs.json that is not a regular file is renamed aside without
+// being opened, and the next save writes a regular file without touching what a link pointed to.
+TEST_F(PrefsTest, AnythingButARegularFileIsKeptAsideUnopened) {
+    const fs::path outside = dir_ / "outside.json";
+    enum class Kind { DanglingLink, LinkToAFile, Fifo, Folder };
+    for (Kind kind : {Kind::DanglingLink, Kind::LinkToAFile, Kind::Fifo, Kind::Folder}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        for (const fs::path& old : Asides())
+            fs::remove_all(old);
+        fs::remove_all(file_);
+        ASSERT_TRUE(files::CreateDirectories(file_.parent_path()));
+        ASSERT_TRUE(files::WriteFile(outside, R"({"Volume": 0.5})"));
+        files::EntryKind expected = files::EntryKind::Symlink;
+        switch (kind) {
+            case Kind::DanglingLink:
+                fs::create_symlink(dir_ / "nowhere.json", file_);
+                break;
+            case Kind::LinkToAFile:
+                fs::create_symlink(outside, file_);
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+                expected = files::EntryKind::Other;
+                break;
+            case Kind::Folder:
+                fs::create_directory(file_);
+                expected = files::EntryKind::Directory;
+                break;
+        }
+        Prefs prefs(file_);
+        log::Capture capture;
+        {
+            FifoGuard guard(file_);
+            EXPECT_FALSE(prefs.Load());
+        }
+        EXPECT_EQ(prefs.LoadProblem(), Prefs::Problem::KeptAside);
+        EXPECT_FALSE(prefs.HasKey("Volume")) << "a link is not followed";
+        bool named = false;
+        for (const log::Record& r : capture.Records())
+            named = named || (r.level == log::Level::Warning &&
+                              r.message.find(file_.string()) != std::string::npos);
+        EXPECT_TRUE(named) << "the warning names the file";
+        std::vector<fs::path> asides = Asides();
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(files::KindOf(asides[0]), expected) << "kept as it was";
+
+        prefs.SetFloat("Volume", 0.25f);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(files::KindOf(file_), files::EntryKind::Regular);
+        EXPECT_EQ(files::ReadFile(outside), R"({"Volume": 0.5})") << "the link's target untouched";
+        EXPECT_FALSE(files::Exists(dir_ / "nowhere.json"));
+    }
+}
+
+// A file the game may not read (another owner, mode 600) is neither read nor overwritten, and
+// saving stays off for the session. As root, the check runs in a child process as "nobody".
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    const std::string bytes = "{\n    \"Volume\": 0.3\n}\n";
+    PutFile(bytes);
+    ASSERT_EQ(::chmod(file_.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // The folders must be reachable for the other user; the file stays root's alone.
+        fs::permissions(dir_, fs::perms::all);
+        fs::permissions(file_.parent_path(), fs::perms::all);
+    } else {
+        ASSERT_EQ(::chmod(file_.c_str(), 0), 0);
+    }
+    auto check = [&]() -> int {
+        Prefs prefs(file_);
+        if (prefs.Load()) return 10;
+        if (prefs.LoadProblem() != Prefs::Problem::Unreadable || !prefs.SavingBlocked()) return 11;
+        prefs.SetFloat("Volume", 1.0f);
+        if (prefs.Save()) return 13;
+        if (!Asides().empty()) return 14;
+        return 0;
+    };
+    int result = 0;
+    if (root) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(20);
+            ::_exit(check());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    } else {
+        result = check();
+        ::chmod(file_.c_str(), 0600);
+    }
+    EXPECT_EQ(result, 0) << "10 read, 11 not reported unreadable, 13 saved over it, 14 moved it";
+    EXPECT_EQ(files::ReadFile(file_), bytes);
 }
 
 }  // namespace

@@ -189,12 +189,20 @@ void JukeboxScript::OnDestroy() {
 
 void JukeboxScript::SetBeatClock(bool on) {
     if (Object() == nullptr) return;
-    InputScriptPlayer* script = GetApp().Script();
-    if (script == nullptr) return;
-    if (on) {
-        script->SetBeatClock(this);
-    } else if (script->BeatClock() == this) {
-        script->SetBeatClock(nullptr);
+    // Scripted input waits on this clock's beats; recorded input is timed by them.
+    if (InputScriptPlayer* script = GetApp().Script()) {
+        if (on) {
+            script->SetBeatClock(this);
+        } else if (script->BeatClock() == this) {
+            script->SetBeatClock(nullptr);
+        }
+    }
+    if (InputRecorder* recorder = GetApp().Recorder()) {
+        if (on) {
+            recorder->SetBeatClock(this);
+        } else if (recorder->BeatClock() == this) {
+            recorder->SetBeatClock(nullptr);
+        }
     }
 }
 

@@ -136,10 +136,12 @@ struct BasicTimingApp {
     std::unique_ptr<App> app;
     Lib* lib = nullptr;
 
-    explicit BasicTimingApp(bool virtualTime = true, std::string inputScript = {}) {
+    explicit BasicTimingApp(bool virtualTime = true, std::string inputScript = {},
+                            bool autoplay = false) {
         AppOptions o;
         o.headless = true;
         o.virtualTime = virtualTime;
+        o.autoplay = autoplay;
         o.dataDir = dir.Path().string();
         if (!inputScript.empty()) o.inputScript = dir.Write("script.txt", inputScript).string();
         app = std::make_unique<App>(o);

@@ -1,6 +1,7 @@
 #include "platform/app/app.h"
 
 #include "platform/anim/anim.h"
+#include "platform/app/quit_signal.h"
 #include "platform/gfx/gfx.h"
 #include "platform/input/device_events.h"
 #include "platform/log/log.h"
@@ -100,6 +101,13 @@ bool App::Boot() {
         }
         script_ = std::make_unique<InputScriptPlayer>(std::move(*script));
     }
+    if (!options_.recordInput.empty()) {
+        recorder_ = std::make_unique<InputRecorder>();
+        if (!recorder_->Open(options_.recordInput, &error)) {
+            log::Error("Cannot record input: {0}", error);
+            return false;
+        }
+    }
 
     // The screen first: with no display to open there is nothing to run.
     screen_ = std::make_unique<Screen>(options_.headless, options_.width, options_.height, &time_);
@@ -118,6 +126,7 @@ bool App::Boot() {
     if (int hz = screen_->CurrentResolution().refreshRate; hz > 0 && !options_.headless) {
         frameStats_.SetDisplayPeriod(1.0 / hz);
     }
+    if (options_.headless) quit_signal::Install();
     if (!options_.headless) {
         devices_ = std::make_unique<DeviceEvents>();
         hasFocus_ = (SDL_GetWindowFlags(screen_->Window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -213,12 +222,16 @@ void App::RunFrame() {
         auto events = devices_->Pump(input_);
         if (events.quit) Quit();
         if (events.focus) SetFocus(*events.focus);
+    } else if (quit_signal::Received() && !quitRequested_) {
+        log::Info("Quitting on a termination signal");
+        Quit();
     }
     if (script_) {
         Scene* s = scenes_.ActiveScene();
         InputScriptPlayer::ActiveScene active{s ? s->Name() : "", s ? s->LoadTime() : -1};
         script_->Deliver(active, time_.time, input_);
     }
+    if (recorder_) RecordInput();
 
     // (2) updates, (3) routines, (4) animation, (5) late updates
     scenes_.RunStarts();
@@ -254,6 +267,25 @@ void App::RunFrame() {
             std::this_thread::sleep_until(due);
         }
     }
+}
+
+void App::RecordInput() {
+    Scene* s = scenes_.ActiveScene();
+    if (!s || s->LoadTime() < 0) return;
+    InputRecorder::Frame frame;
+    frame.scene = s->Name();
+    frame.sceneStart = s->LoadTime();
+    frame.now = time_.time;
+    frame.input = &input_;
+    // A device press happened when its event was stamped, not when this frame read it.
+    frame.pressAge = [](const InputState& input, KeyCode key, void*) -> std::optional<double> {
+        std::optional<uint32_t> ticks = input.PressTicks(key);
+        if (!ticks) return std::nullopt;
+        const uint32_t ago = DeviceEvents::Ticks() - *ticks;
+        if (ago > 0x80000000u) return 0.0;
+        return ago / 1000.0;
+    };
+    recorder_->Record(frame);
 }
 
 void App::Draw() {
@@ -293,6 +325,7 @@ void App::Shutdown() {
         }
         prefs_->Save();
     }
+    if (recorder_ && recorder_->Close()) log::Info("Input recorded to {0}", options_.recordInput);
     frameStats_.Finish();
     if (!options_.frameStats.empty()) {
         std::string error;

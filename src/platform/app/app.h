@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/files/files.h"
 #include "platform/input/input.h"
+#include "platform/input/input_recorder.h"
 #include "platform/prefs/prefs.h"
 #include "platform/routine/routine.h"
 #include "platform/scene/scene.h"
@@ -89,6 +90,8 @@ public:
     // renders exactly the frames of each frame.
     audio::AudioSystem& Audio() { return *audio_; }
     InputScriptPlayer* Script() { return script_.get(); }
+    // Writes the run's input (--record-input); null when not asked for.
+    InputRecorder* Recorder() { return recorder_.get(); }
     bool HasFocus() const { return hasFocus_; }
     bool Headless() const { return options_.headless; }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
@@ -106,6 +109,7 @@ private:
     void AdvanceClock();
     void Draw();
     void SetFocus(bool focus);
+    void RecordInput();
 
     AppOptions options_;
     std::thread::id mainThread_;
@@ -126,6 +130,7 @@ private:
     std::unique_ptr<TimerClock> timerClock_;
     VirtualTimerClock* virtualClock_ = nullptr;
     std::unique_ptr<InputScriptPlayer> script_;
+    std::unique_ptr<InputRecorder> recorder_;
     std::string firstScene_;
     std::vector<std::pair<LaunchPhase, std::function<void(App&)>>> launchHooks_;
     std::vector<std::pair<FramePass, std::function<void(App&)>>> framePasses_;

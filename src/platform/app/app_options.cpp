@@ -1,9 +1,13 @@
 #include "platform/app/app_options.h"
 
+#include "platform/files/files.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
+#include <string_view>
 
 namespace lumo {
 
@@ -15,9 +19,53 @@ std::optional<ScreenshotRequest> ParseScreenshot(const std::string& text) {
     ScreenshotRequest r;
     const char* first = text.data();
     auto [ptr, ec] = std::from_chars(first, first + colon, r.at);
-    if (ec != std::errc() || ptr != first + colon || r.at < 0) return std::nullopt;
+    if (ec != std::errc() || ptr != first + colon || !std::isfinite(r.at) || r.at < 0)
+        return std::nullopt;
     r.path = text.substr(colon + 1);
     return r;
+}
+
+// An option's value that is itself an option means the value was left out: taking it would
+// swallow that option ("--scene --data-dir DIR" would look for a scene named "--data-dir").
+std::optional<std::string> MissingValue(const CLI::App& cli, int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (!arg.starts_with("--") || arg.find('=') != std::string_view::npos) continue;
+        const CLI::Option* option = cli.get_option_no_throw(std::string(arg));
+        if (option == nullptr || option->get_expected_min() == 0) continue;
+        if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
+            return std::string(arg) + " needs a value";
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// The first bytes of a zip archive (one with entries, or an empty one).
+bool LooksLikeZip(const std::string& bytes) {
+    return bytes.starts_with(std::string_view("PK\x03\x04", 4)) ||
+           bytes.starts_with(std::string_view("PK\x05\x06", 4));
+}
+
+// Why a remix argument cannot be played, or nullopt when it is left to the start-up flow.
+std::optional<std::string> RemixProblem(const std::string& path) {
+    // Only an argument ending in ".riq" names a remix; start-up passes over the others.
+    if (!std::string_view(path).ends_with(".riq")) return std::nullopt;
+    switch (files::KindOf(path)) {
+        case files::EntryKind::Missing:
+            return "remix archive " + path + " does not exist";
+        case files::EntryKind::Directory:
+            return "remix archive " + path + " is a folder";
+        default:
+            break;
+    }
+    std::string error;
+    // The header alone tells garbage from an archive.
+    auto head = files::ReadPrefix(path, 4, &error);
+    if (!head) return "cannot read remix archive " + path + ": " + error;
+    if (!LooksLikeZip(*head)) return "remix archive " + path + " is not a zip archive";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -56,14 +104,34 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, in
     cli.add_option("--engine", o.engine,
                    "Audio engine for this run only: default, portable or custom")
         ->check(CLI::IsMember({"default", "portable", "custom"}));
+    cli.add_flag("--autoplay", o.autoplay,
+                 "Stages press each of their targets themselves, exactly on the beat (this run "
+                 "only)");
+    cli.add_option("--record-input", o.recordInput,
+                   "Write every press and release of the run to FILE as an input script");
     cli.add_option("--resolution", resolution, "WIDTHxHEIGHT of the window or headless picture");
     cli.add_option("remix", files, "A .riq remix archive to play");
 
+    auto refuse = [&](const std::string& message) -> std::optional<AppOptions> {
+        std::cerr << "lumo: " << message << "\n";
+        *exitCode = 2;
+        return std::nullopt;
+    };
+    if (auto missing = MissingValue(cli, argc, argv)) return refuse(*missing);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        *exitCode = cli.exit(e, std::cout, std::cerr);
+        // --help ends well; every refusal ends with one code.
+        *exitCode = cli.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
         return std::nullopt;
+    }
+    // A run told to stop at a time it can never reach would never end.
+    if (cli.count("--seconds") > 0 && (!std::isfinite(o.seconds) || o.seconds < 0)) {
+        return refuse("--seconds: expected a number of seconds >= 0, got '" +
+                      cli.get_option("--seconds")->as<std::string>() + "'");
+    }
+    if (!std::isfinite(o.frameStep) || o.frameStep <= 0) {
+        return refuse("--frame-step: expected a number of seconds in [0.0001, 1]");
     }
     for (const std::string& s : shots) {
         auto r = ParseScreenshot(s);
@@ -84,6 +152,16 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, in
         }
         o.width = w;
         o.height = h;
+    }
+    for (const std::string& file : files) {
+        if (auto problem = RemixProblem(file)) return refuse(*problem);
+    }
+    if (!o.dataDir.empty()) {
+        // Here rather than at start-up: a run that could save nothing must not start.
+        std::string error;
+        if (!files::Paths::UnderRoot(o.dataDir).CreateAll(&error)) {
+            return refuse("--data-dir " + o.dataDir + ": " + error);
+        }
     }
     if (!o.audioCapture.empty() && !(o.headless && o.virtualTime)) {
         std::cerr << "--audio-capture needs --headless --virtual-time\n";

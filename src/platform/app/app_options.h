@@ -24,9 +24,11 @@ struct AppOptions {
     std::string logJson;
     std::string inputScript;
     std::string audioCapture;
-    std::string frameStats;  // JSON file of frame times per scene, written at quit
-    std::string engine;      // "", "default", "portable" or "custom"
-    int width = 0;           // --resolution; 0: from the preferences
+    std::string frameStats;   // JSON file of frame times per scene, written at quit
+    std::string engine;       // "", "default", "portable" or "custom"
+    bool autoplay = false;    // stages press their own targets; for this run only
+    std::string recordInput;  // every press and release, written as an input script
+    int width = 0;            // --resolution; 0: from the preferences
     int height = 0;
     std::vector<std::string> arguments;  // as given, program name first
 };

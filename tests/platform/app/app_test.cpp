@@ -98,9 +98,13 @@ TEST(AppBoot, MissingStartSceneAndBadScriptFailClearly) {
 
 TEST(CommandLine, OptionsAndErrors) {
     int code = -1;
+    // A remix argument must name an archive that is there.
+    test::TempDir dir;
+    const std::string song =
+        dir.Write("song.riq", std::string("PK\x05\x06", 4) + std::string(18, '\0')).string();
     const char* ok[] = {"lumo",    "--headless",      "--virtual-time", "--seconds",
                         "3",       "--screenshot-at", "1.5:a.png",      "--screenshot-at",
-                        "2:b.png", "song.riq"};
+                        "2:b.png", song.c_str()};
     auto o = ParseCommandLine(10, ok, &code);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->headless && o->virtualTime);
@@ -108,7 +112,7 @@ TEST(CommandLine, OptionsAndErrors) {
     ASSERT_EQ(o->screenshots.size(), 2u);
     EXPECT_DOUBLE_EQ(o->screenshots[0].at, 1.5);
     EXPECT_EQ(o->screenshots[1].path, "b.png");
-    EXPECT_EQ(o->arguments.back(), "song.riq");
+    EXPECT_EQ(o->arguments.back(), song);
 
     const char* badShot[] = {"lumo", "--screenshot-at", "a.png"};
     EXPECT_FALSE(ParseCommandLine(3, badShot, &code));

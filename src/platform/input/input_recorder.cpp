@@ -1,0 +1,110 @@
+#include "platform/input/input_recorder.h"
+
+#include "platform/log/log.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace lumo {
+
+InputRecorder::~InputRecorder() {
+    Close();
+}
+
+bool InputRecorder::Open(const std::filesystem::path& file, std::string* error) {
+    Close();
+    file_ = std::fopen(file.c_str(), "w");
+    if (file_ == nullptr) {
+        if (error) *error = fmt::format("cannot write {}: {}", file.string(), std::strerror(errno));
+        return false;
+    }
+    path_ = file;
+    failed_ = false;
+    activeStart_ = -2;
+    Write("# Recorded input: every press and release, by scene.\n");
+    return true;
+}
+
+void InputRecorder::Write(const std::string& line) {
+    if (file_ == nullptr || failed_) return;
+    if (std::fputs(line.c_str(), file_) < 0) {
+        failed_ = true;
+        log::Error("Cannot write recorded input to {0}", path_.string());
+    }
+}
+
+std::string InputRecorder::EventLine(double at, double sceneStart, bool down, KeyCode key,
+                                     const BeatClockSource* beatClock) {
+    const char* action = down ? "down" : "up";
+    if (beatClock != nullptr) {
+        std::optional<double> beat0 = beatClock->FrameTimeOfBeat(0, 0);
+        std::optional<double> beat1 = beatClock->FrameTimeOfBeat(1, 0);
+        if (beat0 && beat1 && *beat1 > *beat0) {
+            // The music second of the event, kept exact as a whole beat plus seconds.
+            const double perBeat = *beat1 - *beat0;
+            const double second = at - *beat0;
+            const double beat = std::floor(second / perBeat);
+            const double offset = second - beat * perBeat;
+            return fmt::format("beat {} {:+.9f} {} {}\n", beat, offset, action, KeyName(key));
+        }
+    }
+    return fmt::format("at {:.9f} {} {}\n", std::max(0.0, at - sceneStart), action, KeyName(key));
+}
+
+void InputRecorder::Record(const Frame& frame) {
+    if (file_ == nullptr || frame.input == nullptr) return;
+    if (frame.sceneStart != activeStart_) {
+        activeStart_ = frame.sceneStart;
+        Write(fmt::format("scene {}\n", frame.scene));
+    }
+    struct Event {
+        double at;
+        bool down;
+        KeyCode key;
+    };
+    std::vector<Event> events;
+    const InputState& input = *frame.input;
+    for (int32_t k = 1; k < static_cast<int32_t>(KeyCode::Count); ++k) {
+        const KeyCode key = static_cast<KeyCode>(k);
+        const bool down = input.GetKeyDown(key);
+        const bool up = input.GetKeyUp(key);
+        if (!down && !up) continue;
+        if (KeyName(key) == "None") continue;
+        double pressAt = frame.now;
+        if (down && frame.pressAge) {
+            if (auto age = frame.pressAge(input, key, frame.context)) {
+                pressAt = std::max(frame.sceneStart, frame.now - *age);
+            }
+        }
+        if (down && up) {
+            // Held now: it was let go, then pressed again; else pressed and let go.
+            if (input.GetKey(key)) {
+                events.push_back({frame.now, false, key});
+                events.push_back({frame.now, true, key});
+            } else {
+                events.push_back({pressAt, true, key});
+                events.push_back({std::max(pressAt, frame.now), false, key});
+            }
+        } else {
+            events.push_back({down ? pressAt : frame.now, down, key});
+        }
+    }
+    for (const Event& e : events)
+        Write(EventLine(e.at, frame.sceneStart, e.down, e.key, beatClock_));
+    if (!events.empty() && file_ != nullptr) std::fflush(file_);
+}
+
+bool InputRecorder::Close() {
+    if (file_ == nullptr) return !failed_;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    if (failed_) log::Error("Recorded input {0} is incomplete", path_.string());
+    return !failed_;
+}
+
+}  // namespace lumo

@@ -1,0 +1,116 @@
+// A windowed run played with real key presses (xdotool on an Xvfb display) is recorded with
+// --record-input; the recording, played headless in virtual time, is judged to the very same
+// score line.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace lumo {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Logged(const std::filesystem::path& log, const std::string& text) {
+    for (const std::string& m : test::LogMessages(log)) {
+        if (m.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> ScoreLines(const std::filesystem::path& log) {
+    std::vector<std::string> lines;
+    for (const std::string& m : test::LogMessages(log)) {
+        if (m.find("-> Score: ") != std::string::npos || m.starts_with("Updated results:"))
+            lines.push_back(m);
+    }
+    return lines;
+}
+
+TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameScore) {
+    const char* display = std::getenv("LUMO_TEST_DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (set LUMO_TEST_DISPLAY, e.g. an Xvfb)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    test::TempDir dir;
+    const auto recording = dir / "recording.txt";
+    const auto windowedLog = dir / "windowed.jsonl";
+    std::vector<std::string> args = {LUMO_EXE,
+                                     "--engine",
+                                     "portable",
+                                     "--scene",
+                                     "VezozeDera",
+                                     "--record-input",
+                                     recording.string(),
+                                     "--log-json",
+                                     windowedLog.string(),
+                                     "--data-dir",
+                                     (dir / "windowed").string(),
+                                     "--resolution",
+                                     "640x360",
+                                     "--seconds",
+                                     "112"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).starts_with("DISPLAY=")) continue;
+        env.emplace_back(*e);
+    }
+    env.push_back(std::string("DISPLAY=") + display);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, LUMO_EXE, nullptr, nullptr, argv.data(), envp.data()), 0);
+
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!Logged(windowedLog, "Saved data to") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    // Keys go where the pointer is: over the window.
+    const std::string x = std::string("DISPLAY=") + display + " xdotool ";
+    std::system((x + "mousemove 100 100").c_str());
+    // Presses at the stage's pace, some on its beats and some off them, for the whole stage.
+    for (int i = 0; i < 180; ++i) {
+        std::system((x + "keydown space").c_str());
+        std::this_thread::sleep_for(40ms);
+        std::system((x + "keyup space").c_str());
+        std::this_thread::sleep_for(i % 3 == 0 ? 520ms : 460ms);
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            pid = 0;
+            break;
+        }
+    }
+    if (pid != 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::vector<std::string> windowed = ScoreLines(windowedLog);
+    ASSERT_EQ(windowed.size(), 2u) << "the windowed run reached its score";
+
+    const auto replayLog = dir / "replay.jsonl";
+    const test::ProcessResult replay = test::RunLumo(
+        {"--headless", "--virtual-time", "--engine", "portable", "--scene", "VezozeDera",
+         "--input-script", recording.string(), "--log-json", replayLog.string(), "--data-dir",
+         (dir / "replay").string(), "--seconds", "115"});
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_EQ(ScoreLines(replayLog), windowed);
+}
+
+}  // namespace
+}  // namespace lumo

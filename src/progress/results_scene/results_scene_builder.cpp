@@ -74,7 +74,7 @@ ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def) {
     ResultsScript::Data d;
     d.stage = def.stage;
     d.judgements = def.judgements;
-    d.outcomes = {"results/outcome_try_again", "results/outcome_cool", "results/outcome_amazing"};
+    d.outcomes = def.outcomes;
     d.stickers = {"results/sticker_try_again", "results/sticker_cool", "results/sticker_amazing",
                   "results/sticker_perfect", "results/sticker_pure_perfect"};
 
@@ -85,7 +85,7 @@ ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def) {
     d.cameraScript = cameraObject->AddComponent<CameraScript>();
 
     MakeObject(scene, "Background", nullptr, {})
-        ->AddComponent<SpriteRenderer>("results/results_bg", "Background", 0);
+        ->AddComponent<SpriteRenderer>(def.background, "Background", 0);
     d.outcome = MakeObject(scene, "Outcome", nullptr, {{-4.3f, 0.5f}, 2})
                     ->AddComponent<SpriteRenderer>(std::string(d.outcomes[2]), "Default", 10);
     d.sticker = MakeObject(scene, "Sticker", nullptr, {{-0.9f, 3.05f}, -12})

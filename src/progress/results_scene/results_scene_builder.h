@@ -23,6 +23,11 @@ struct ResultsSceneDef {
     std::string resultsHeader;
     std::string messageHeader;
     std::string demoEndMessage;
+    // The stage's own pictures: the wall behind and the outcomes [0] TryAgain, [1] Cool, [2]
+    // Amazing and better.
+    std::string background = "results/results_bg";
+    std::array<std::string, 3> outcomes = {"results/outcome_try_again", "results/outcome_cool",
+                                           "results/outcome_amazing"};
 };
 
 ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def);

@@ -11,6 +11,9 @@ void BuildVezozeDeraJudgement(Scene& scene);
 // The birdhouse stage's results.
 void BuildVezeVovEvodeJudgement(Scene& scene);
 void RegisterVezeVovEvodeResults(App& app);
+// The bay stage's results.
+void BuildDozederAdadoviJudgement(Scene& scene);
+void RegisterDozederAdadoviResults(App& app);
 
 void RegisterResultsScenes(App& app);
 

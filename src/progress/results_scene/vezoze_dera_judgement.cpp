@@ -34,6 +34,7 @@ void RegisterResultsScenes(App& app) {
     app.Scenes().Register(LumoSceneManager::GetSceneName(SceneKey::VezozeDeraJudgement),
                           BuildVezozeDeraJudgement);
     RegisterVezeVovEvodeResults(app);
+    RegisterDozederAdadoviResults(app);
 }
 
 }  // namespace lumo

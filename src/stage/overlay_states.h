@@ -14,6 +14,12 @@ enum class TutorialCanvas : int32_t {
     LUMO_STATE(TutorialCanvas, FadeOut),  // fades away once the goal is reached
 };
 
+// A title card's stage name.
+enum class TitleText : int32_t {
+    LUMO_STATE(TitleText, Idle),  // not shown yet
+    LUMO_STATE(TitleText, Show),  // springs in and stays
+};
+
 // The goal counter.
 enum class TutorialNumber : int32_t {
     LUMO_STATE(TutorialNumber, Idle),

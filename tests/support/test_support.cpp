@@ -105,7 +105,7 @@ std::vector<LogLine> LogLines(const std::filesystem::path& jsonLines) {
             lines.push_back({"", line});
             continue;
         }
-        lines.push_back({j.value("level", ""), j.value("message", "")});
+        lines.push_back({j.value("level", ""), j.value("message", ""), j.value("frameTime", 0.0)});
     }
     return lines;
 }

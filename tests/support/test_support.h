@@ -49,6 +49,7 @@ Image ReadPng(const std::filesystem::path& path);
 struct LogLine {
     std::string level;
     std::string message;
+    double frameTime = 0;  // the frame clock when it was written
 };
 std::vector<LogLine> LogLines(const std::filesystem::path& jsonLines);
 

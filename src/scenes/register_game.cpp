@@ -18,6 +18,7 @@
 #include "scenes/startup/startup_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_registration.h"
 #include "stages/veze_vov_evode/veze_vov_evode_registration.h"
+#include "stages/titles/title_cards.h"
 #include "stages/vezoze_dera/vezoze_dera_registration.h"
 #include "timing/timing_registration.h"
 
@@ -49,6 +50,7 @@ void RegisterGame(App& app) {
     RegisterSettingsScene(app);
     RegisterCalibrationScene(app);
     RegisterVezozeDera(app);
+    RegisterTitleCards(app);
     RegisterDozederAdadovi(app);
     RegisterVezeVovEvode(app);
     app.SetFirstScene(StartupScript::kSceneName);

@@ -6,6 +6,7 @@
 #include "progress/results_scene/results_scenes.h"
 #include "publisher/desktop_host.h"
 #include "scenes/calibration/calibration_scene.h"
+#include "scenes/credits/credits_script.h"
 #include "scenes/dev/audio_check_scene.h"
 #include "scenes/dev/demo_scene.h"
 #include "scenes/dev/gallery_scene.h"
@@ -16,6 +17,7 @@
 #include "scenes/stage_select/stage_select_scene.h"
 #include "scenes/startup/startup_scenes.h"
 #include "scenes/startup/startup_script.h"
+#include "scenes/title/title_scene.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_registration.h"
 #include "stages/veze_vov_evode/veze_vov_evode_registration.h"
 #include "stages/titles/title_cards.h"
@@ -45,6 +47,8 @@ void RegisterGame(App& app) {
 
     // --- Start-up, menus, stages and results
     RegisterStartupScenes(app);
+    RegisterTitleScene(app);
+    CreditsScript::Register(app);
     RegisterResultsScenes(app);
     RegisterStageSelectScene(app);
     RegisterSettingsScene(app);

@@ -85,6 +85,8 @@ void SettingsScript::Open() {
     if (board_.soundCheck) {
         board_.soundCheck->SetText("Tap <b>" + GetText(Action::Primary) + "</b> for sound check");
     }
+    if (board_.closePrompt)
+        board_.closePrompt->SetText("<b>" + GetText(Action::Cancel) + "</b>  Close");
     if (board_.board) AnimatorExtensions::SetState(*board_.board, SettingsBoard::Enter);
     // The press that opened the board does not act on it.
     StartRoutine(OpenNextFrame(&isOpen_));

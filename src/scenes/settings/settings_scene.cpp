@@ -112,10 +112,11 @@ void BuildSettings(Scene& scene) {
     d.text = AddLabel(Place(scene, "Options", board, {-3.55f, -0.55f}),
                       {.size = 44, .box = {6.9f, 6.3f}, .vertical = VerticalAlign::Top});
     d.text->SetWrap(false);
-    Place(scene, "Divider", board, {0.15f, -0.55f})
-        ->AddComponent<SpriteRenderer>("settings_divider", "UI", 3);
     d.description = AddLabel(Place(scene, "Description", board, {3.9f, 0.05f}),
                              {.size = 36, .box = {6.5f, 5.1f}, .vertical = VerticalAlign::Top});
+    // Goes with the two columns it divides.
+    Place(scene, "Divider", d.description->Object(), {-3.75f, -0.6f})
+        ->AddComponent<SpriteRenderer>("settings_divider", "UI", 3);
     d.soundCheck = AddLabel(
         Place(scene, "Sound Check", board, {3.9f, -3.55f}),
         {.size = 38, .color = kSelect, .box = {6.5f, 0.6f}, .align = HorizontalAlign::Center});
@@ -128,7 +129,14 @@ void BuildSettings(Scene& scene) {
              {.size = 40, .color = kSelect, .box = {12, 0.6f}, .align = HorizontalAlign::Center},
              "<b>Confirm</b> to continue");
 
-    d.devInstructions = Place(scene, "Dev Instructions", board, {0, -4.45f});
+    d.closePrompt =
+        AddLabel(Place(scene, "Close", board, {0, -4.3f}), {.size = 34,
+                                                            .color = kCream,
+                                                            .box = {6.6f, 0.5f},
+                                                            .align = HorizontalAlign::Center,
+                                                            .order = 6});
+
+    d.devInstructions = Place(scene, "Dev Instructions", board, {0, -4.85f});
     AddLabel(d.devInstructions,
              {.size = 30, .color = kCream, .box = {14, 0.5f}, .align = HorizontalAlign::Center},
              "Up/Down: option   Left/Right: change   Esc: close");

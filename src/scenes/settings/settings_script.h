@@ -102,6 +102,7 @@ public:
         TextLabel* description = nullptr;
         SceneObject* disclaimer = nullptr;
         TextLabel* soundCheck = nullptr;
+        TextLabel* closePrompt = nullptr;  // on the board's plaque
         SceneObject* devInstructions = nullptr;
         LumoSound* moveSound = nullptr;
         LumoSound* changeSound = nullptr;

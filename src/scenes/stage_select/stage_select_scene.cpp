@@ -86,9 +86,6 @@ LevelCardScript* BuildCard(Scene& scene, SceneObject* board, int index, const Le
     const float tilt = kTilt[index % 7];
     const Vec2 at{kLeft + kStepX * static_cast<float>(x), kTop - kStepY * static_cast<float>(y)};
 
-    Place(scene, "Slot", board, at, tilt)
-        ->AddComponent<SpriteRenderer>("stage_select_slot", "Default", 1);
-
     LevelCardScript::Data data;
     data.stickers = {"stage_select_sticker_none", "results/sticker_cool", "results/sticker_amazing",
                      "results/sticker_perfect", "results/sticker_pure_perfect"};
@@ -102,6 +99,11 @@ LevelCardScript* BuildCard(Scene& scene, SceneObject* board, int index, const Le
     }
 
     const std::string cardName = "Card " + std::to_string(index);
+    // A place that waits for a stage shows a lock; the place of a card, only its outline.
+    Place(scene, "Slot", board, at, tilt)
+        ->AddComponent<SpriteRenderer>(
+            data.unlocked && !data.alpha ? "stage_select_slot_open" : "stage_select_slot",
+            "Default", 1);
     SceneObject* card = Place(scene, cardName.c_str(), board, at, tilt);
     SceneObject* body = Place(scene, "Body", card, {});
     Place(scene, "Shadow", body, {0.07f, -0.1f})
@@ -117,7 +119,7 @@ LevelCardScript* BuildCard(Scene& scene, SceneObject* board, int index, const Le
     }
     Place(scene, "Pin", body, {0, 0.88f})
         ->AddComponent<SpriteRenderer>("stage_select_pin", "Default", 15);
-    AddLabel(Place(scene, "Name", body, {0, -0.7f}), "<b>" + def.name + "</b>", 34, kInk,
+    AddLabel(Place(scene, "Name", body, {0, -0.7f}), "<b>" + def.name + "</b>", 32, kInk,
              {2.7f, 0.4f}, 13);
 
     SceneObject* sticker = Place(scene, "Sticker", body, {1.2f, 0.62f}, -12);

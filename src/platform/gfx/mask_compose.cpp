@@ -76,6 +76,7 @@ PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> m
     for (int y = reach.y0; y < reach.y1; ++y) {
         std::fill(coverage.begin() + reach.x0, coverage.begin() + reach.x1, uint8_t{0});
         int touched0 = reach.x1, touched1 = reach.x0;
+        bool binary = true;  // every mask on the row is opaque: coverage is 0 or 255
         for (const MaskLayer& m : masks) {
             // Along the row the mask's pixel coordinates move by (a, b) per pixel: solve for
             // the stretch of x that lands inside the mask's picture, then step through it.
@@ -107,14 +108,23 @@ PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> m
             float px = p0.x + t.a * static_cast<float>(i0);
             float py = p0.y + t.b * static_cast<float>(i0);
             if (!plane && m.raster->opaque) {
-                // Covered wherever it lands: no pixel of it to read.
-                for (int i = i0; i < i1; ++i, px += t.a, py += t.b) {
-                    if (px < 0 || py < 0) continue;
-                    const int mx = static_cast<int>(px), my = static_cast<int>(py);
-                    if (mx >= mwi || my >= mhi) continue;
-                    coverage[static_cast<size_t>(reach.x0 + i)] = 255;
+                // Covered wherever it lands, and where it lands along a row is one stretch:
+                // find its ends, stepping as below so that the same pixels are taken. A pixel
+                // is inside when 0 <= px < width (and so for y), which is what truncating
+                // and comparing below amounts to.
+                const float mwf = static_cast<float>(mwi), mhf = static_cast<float>(mhi);
+                auto in = [&] { return px >= 0 && py >= 0 && px < mwf && py < mhf; };
+                int i = i0;
+                for (; i < i1 && !in(); ++i, px += t.a, py += t.b) {
                 }
+                const int first = i;
+                for (; i < i1 && in(); ++i, px += t.a, py += t.b) {
+                }
+                // Steps are even, so once past the picture the row does not come back to it.
+                std::memset(&coverage[static_cast<size_t>(reach.x0 + first)], 255,
+                            static_cast<size_t>(i - first));
             } else {
+                binary = false;
                 const uint8_t* alpha = plane ? m.raster->alpha.data() : m.raster->rgba.data() + 3;
                 const size_t stride = plane ? 1 : 4;
                 for (int i = i0; i < i1; ++i, px += t.a, py += t.b) {
@@ -133,6 +143,27 @@ PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> m
         const uint8_t* src = &source.rgba[(static_cast<size_t>(y) * w) * 4];
         uint8_t* dst = &out[(static_cast<size_t>(y) * w) * 4];
         // Where no mask reaches, the reset left the right pixels already.
+        if (binary) {
+            // Fully covered pixels keep their alpha inside and lose it outside. A clear
+            // pixel of a picture is all zero, as the reset left it inside.
+            for (int x = touched0; x < touched1;) {
+                if (coverage[static_cast<size_t>(x)] == 0) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end < touched1 && coverage[static_cast<size_t>(end)] != 0)
+                    ++end;
+                if (inside) {
+                    std::memcpy(&dst[x * 4], &src[x * 4], static_cast<size_t>(end - x) * 4);
+                } else {
+                    for (int k = x; k < end; ++k)
+                        dst[k * 4 + 3] = 0;
+                }
+                x = end;
+            }
+            continue;
+        }
         for (int x = touched0; x < touched1; ++x) {
             const unsigned cover = coverage[static_cast<size_t>(x)];
             const uint8_t a = src[x * 4 + 3];

@@ -238,17 +238,33 @@ TEST(RasterCache, AnOpaqueMaskPictureHoldsNoPixels) {
     const SpriteRaster& d = dotted->MaskRasterAt({10, 10}, 1);
     EXPECT_FALSE(d.opaque);
     ASSERT_EQ(d.alpha.size(), 400u);
-    // The same placement over the red square, half off its edge and turned a little.
+    // The same mask as a picture that kept its alpha plane (all 255), to compare with.
+    SpriteRaster plane;
+    plane.width = s.width;
+    plane.height = s.height;
+    plane.alpha.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), 255);
     const SpriteRaster& source = red->RasterAt(10, 1);
+    // Half off the red square's edge and turned a little; the dotted mask's clear corner
+    // pixel lands off the picture, so it counts as opaque here too.
     const Affine2 toMask = Affine2::FromTRS({7.3f, -4.6f}, 11.0f, {1, 1});
-    for (bool inside : {true, false}) {
-        std::vector<uint8_t> withPlane, without, coverage;
-        const MaskLayer planeLayer[] = {{&d, toMask}};
-        const MaskLayer opaqueLayer[] = {{&s, toMask}};
-        ComposeMasked(source, planeLayer, inside, true, {}, withPlane, coverage);
-        ComposeMasked(source, opaqueLayer, inside, true, {}, without, coverage);
-        // The dotted mask's clear corner pixel lands off the picture, so both must agree.
-        EXPECT_EQ(withPlane, without) << (inside ? "inside" : "outside");
+    const Affine2 shifted = Affine2::FromTRS({-9.6f, 3.2f}, -4.0f, {1.3f, 0.8f});
+    struct Case {
+        const char* name;
+        std::vector<MaskLayer> fast, reference;
+    };
+    const Case cases[] = {
+        {"opaque alone", {{&s, toMask}}, {{&plane, toMask}}},
+        {"opaque against a plane", {{&s, toMask}}, {{&d, toMask}}},
+        {"two opaque", {{&s, toMask}, {&s, shifted}}, {{&plane, toMask}, {&plane, shifted}}},
+        {"opaque and a plane", {{&d, shifted}, {&s, toMask}}, {{&d, shifted}, {&plane, toMask}}},
+    };
+    for (const Case& c : cases) {
+        for (bool inside : {true, false}) {
+            std::vector<uint8_t> fast, reference, coverage;
+            ComposeMasked(source, c.fast, inside, true, {}, fast, coverage);
+            ComposeMasked(source, c.reference, inside, true, {}, reference, coverage);
+            EXPECT_EQ(fast, reference) << c.name << (inside ? ", inside" : ", outside");
+        }
     }
 }
 

@@ -364,7 +364,16 @@ bool Replace(const Path& source, const Path& destination, const Path& backup, st
                 return false;
             }
         }
-        if (!PlaceTemp(temp.path, backup, true, error)) {
+        // A save cut short between its two renames leaves the backup a link of the file itself;
+        // renaming one link over another of the same file does nothing and would leave the
+        // temporary name behind.
+        struct stat backupInfo {};
+        struct stat destinationInfo {};
+        if (Present(backup, backupInfo) && Present(destination, destinationInfo) &&
+            backupInfo.st_dev == destinationInfo.st_dev &&
+            backupInfo.st_ino == destinationInfo.st_ino) {
+            ::unlink(temp.path.c_str());
+        } else if (!PlaceTemp(temp.path, backup, true, error)) {
             return false;
         }
     }

@@ -160,6 +160,22 @@ TEST_F(FilesTest, ReplaceKeepsThePreviousFileAsBackup) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
 }
 
+// A save killed between its two renames leaves the backup a hard link of the save itself; the
+// next replace must still leave no temporary file behind.
+TEST_F(FilesTest, ReplaceOverABackupThatIsTheSameFileLeavesNoTemporary) {
+    fs::path destination = Put("save", "old");
+    fs::path backup = dir_ / "save.bak";
+    ASSERT_EQ(::link(destination.c_str(), backup.c_str()), 0);
+    fs::path source = Put("save.tmp", "new");
+    ASSERT_TRUE(Replace(source, destination, backup));
+    EXPECT_EQ(ReadFile(destination), "new");
+    EXPECT_EQ(ReadFile(backup), "old");
+    std::vector<std::string> names;
+    for (const fs::path& entry : ListDirectory(dir_))
+        names.push_back(entry.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"save", "save.bak"}));
+}
+
 TEST_F(FilesTest, ReplaceWithoutDestinationMovesTheSource) {
     fs::path tmp = Put("save.dat.tmp", "new");
     ASSERT_TRUE(Replace(tmp, dir_ / "save.dat", dir_ / "save.dat.bak"));

@@ -345,7 +345,7 @@ PhotoScript* BuildPhoto(Scene& scene, int index, Scheduler* scheduler,
     data.splashMask->SetFrontSortingOrder(9000);
     Sprite(scene, "Gag", content, {0, 0}, "", kLayer, 9, 0, kOutside);
     Sprite(scene, "Mark", content, {0, 0}, "", kLayer, 10, 0, kOutside);
-    Sprite(scene, "Boat", content, {0, 0}, "", kLayer, 11, 0, kOutside);
+    Sprite(scene, "Boat", content, {0, 0}, "", kLayer, 8, 0, kOutside);
     Sprite(scene, "Blur", content, {0, 0}, "photo_blur", kLayer, 12, 0, kOutside);
     data.content = Animate(content, "photo_content");
     Sprite(scene, "Missing", tilt, {0, 0}, "photo_missing", kLayer, 30, 0, kOutside);

@@ -1,10 +1,19 @@
 // The `lumo` executable.
 #include "platform/app/app.h"
 #include "scenes/register_game.h"
+#include "scenes/startup/version.h"
 
 #include <iostream>
+#include <string_view>
 
 int main(int argc, char** argv) {
+    // Answered before anything starts, so it works without a display or sound.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version") {
+            std::cout << lumo::Version::text() << '\n';
+            return 0;
+        }
+    }
     int exitCode = 0;
     auto options = lumo::ParseCommandLine(argc, argv, &exitCode);
     if (!options) return exitCode;

@@ -38,6 +38,18 @@ Path Home() {
     return ec ? Path(".") : current;
 }
 
+// Where an installed game keeps its assets: <prefix>/share/lumo/assets beside <prefix>/bin.
+std::optional<Path> InstalledAssets() {
+#ifdef __linux__
+    std::error_code ec;
+    const Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    return exe.parent_path().parent_path() / "share" / "lumo" / "assets";
+#else
+    return std::nullopt;
+#endif
+}
+
 Path BaseDirectory(const char* variable, const Path& fallbackUnderHome) {
     if (auto xdg = XdgVariable(variable)) {
         return *xdg;
@@ -75,6 +87,9 @@ Path AssetPath(std::string_view relative) {
     if (overrideDir != nullptr && *overrideDir != '\0') {
         candidates.push_back(Path(overrideDir) / relative);
     }
+    // An installed copy wins over the build and source trees it was made from.
+    static const std::optional<Path> installed = InstalledAssets();
+    if (installed) candidates.push_back(*installed / relative);
     candidates.push_back(Path(LUMO_BUILD_ASSETS) / relative);
     candidates.push_back(source);
     for (const Path& candidate : candidates) {

@@ -104,20 +104,28 @@ Camera BuildCamera(Scene& scene) {
     return rig;
 }
 
-std::vector<SceneObject*> BuildSky(Scene& scene) {
-    Sprite(scene, "Sky", nullptr, {0, 0}, "sky", "Background", 0);
-    Sprite(scene, "Sun", nullptr, {-6.4f, 4.0f}, "sun", "Background", 1);
-    SceneObject* holder = Object(scene, "Clouds", nullptr, {0, 0});
-    const float ys[] = {4.3f, 3.2f, 2.4f};
+struct Sky {
+    SceneObject* sun = nullptr;
+    SceneObject* holder = nullptr;
     std::vector<SceneObject*> clouds;
+};
+
+// Sun and clouds start low; they rise with the water at their own parallax scales.
+Sky BuildSky(Scene& scene) {
+    Sprite(scene, "Sky", nullptr, {0, 0}, "sky", "Background", 0);
+    Sky sky;
+    sky.sun = Sprite(scene, "Sun", nullptr, {-6.4f, 3.7f}, "sun", "Background", 1)->Object();
+    SceneObject* holder = Object(scene, "Clouds", nullptr, {0, 0});
+    sky.holder = holder;
+    const float ys[] = {3.7f, 2.6f, 1.8f};
     for (int i = 0; i < 3; ++i) {
         SceneObject* cloud = Sprite(scene, fmt::format("Cloud {0}", i), holder, {0, ys[i]},
                                     fmt::format("cloud_{0}", i), "Background", 2 + i)
                                  ->Object();
         Animate(cloud, fmt::format("cloud_{0}", i));
-        clouds.push_back(cloud);
+        sky.clouds.push_back(cloud);
     }
-    return clouds;
+    return sky;
 }
 
 struct Sea {
@@ -167,7 +175,8 @@ Sea BuildSea(Scene& scene) {
     Sprite(scene, "Mark", ring, {0.5f, 1.4f}, "mark_surprise", "Default", 146, 0);
     sea.ring = Animate(ring, "ring");
     SceneObject* ballCat = Object(scene, "BallCat", sea.water, {2.2f, -2.4f});
-    Sprite(scene, "Body", ballCat, {0, -1.6f}, "ball_cat", "Default", 112, 0);
+    Sprite(scene, "Body", ballCat, {0, -1.6f}, "ball_cat", "Default", 109, 0,
+           SpriteMaskInteraction::VisibleOutsideMask);
     Sprite(scene, "Ball", ballCat, {0, 6}, "ball", "Default", 121, 0);
     Sprite(scene, "Hearts", ballCat, {0.4f, 2.2f}, "hearts", "Default", 122, 0);
     sea.ballCat = Animate(ballCat, "ball_cat");
@@ -210,16 +219,16 @@ Performers BuildPerformers(Scene& scene, SceneObject* water, Scheduler* schedule
     splashData.outlines.push_back(Asset("splash_back"));
     p.splash = splash->AddComponent<SplashScript>(std::move(splashData));
 
-    auto makeSeal = [&](const char* name, float x, int order, bool flip) {
+    auto makeSeal = [&](const char* name, const char* sprite, float x, int order, bool flip) {
         SceneObject* o = Object(scene, name, water, {x, -2.4f});
-        SpriteRenderer* body = Sprite(scene, "Body", o, {0, -1.8f}, "seal", "Default", order, 1,
+        SpriteRenderer* body = Sprite(scene, "Body", o, {0, -1.8f}, sprite, "Default", order, 1,
                                       SpriteMaskInteraction::VisibleOutsideMask);
         body->SetFlipX(flip);
         Animate(o, "seal");
         return o->AddComponent<SealScript>(SealScript::Data{body, Asset("seal_cat"), p.splash});
     };
-    p.seal = makeSeal("Seal", 1.3f, 110, false);
-    p.seal2 = makeSeal("Seal 2", 3.1f, 108, true);
+    p.seal = makeSeal("Seal", "seal", 1.3f, 110, false);
+    p.seal2 = makeSeal("Seal 2", "seal_2", 3.1f, 108, true);
 
     auto makeBall = [&](const char* name, int order) {
         SceneObject* o = Object(scene, name, water, {1.3f, -2.4f});
@@ -387,8 +396,11 @@ private:
 
 void BuildDozederAdadovi(Scene& scene) {
     const Camera rig = BuildCamera(scene);
-    const std::vector<SceneObject*> clouds = BuildSky(scene);
+    const Sky sky = BuildSky(scene);
     const Sea sea = BuildSea(scene);
+    auto* anchor = sea.water->AddComponent<ParallaxAnchorScript>();
+    sky.holder->AddComponent<ParallaxObjectScript>(anchor, 0.3f, 0.0f);
+    sky.sun->AddComponent<ParallaxObjectScript>(anchor, 0.15f, 0.0f);
 
     SceneObject* audio = scene.CreateObject("Audio");
     LumoSound* music = Sound(scene, audio, "Music", "music.wav", Bus::Music);
@@ -448,7 +460,7 @@ void BuildDozederAdadovi(Scene& scene) {
     data.water = sea.water;
     data.sealEnd = performers.sealEnd;
     data.autoplay = autoplay;
-    data.clouds = clouds;
+    data.clouds = sky.clouds;
     data.sparkles = sea.sparkles;
     data.boats = sea.boats;
     data.splashFront = performers.splashFront;

@@ -42,6 +42,12 @@ void SetY(SceneObject* object, float y) {
     object->SetLocalPosition({p.x, y});
 }
 
+void SetX(SceneObject* object, float x) {
+    if (object == nullptr) return;
+    const Vec2 p = object->LocalPosition();
+    object->SetLocalPosition({x, p.y});
+}
+
 }  // namespace
 
 DozederAdadoviScript::DozederAdadoviScript(DozederAdadoviSceneData data)
@@ -346,6 +352,9 @@ StepRoutine DozederAdadoviScript::QueueSingle(float t) {
         jumper->Jump(false, true);
     }
     std::swap(ball, ball2);
+    // The ball's single bounce lands on the spot of the seal that jumps.
+    if (ball != nullptr && jumper != nullptr)
+        SetX(ball->Object(), jumper->Object()->LocalPosition().x);
     if (t == da::kKissBeat && doKissGag) {
         Put(ballCat, da::BallCat::Bounce);
     } else if (ball != nullptr) {
@@ -369,6 +378,7 @@ StepRoutine DozederAdadoviScript::QueueMultiple(float t) {
         if (seal != nullptr) seal->Jump(final, false);
     });
     std::swap(ball, ball2);
+    if (ball != nullptr && seal != nullptr) SetX(ball->Object(), seal->Object()->LocalPosition().x);
     if (ball != nullptr) ball->Bounce(true, final, t);
     tripleOkay = true;
 }

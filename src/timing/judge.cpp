@@ -40,7 +40,7 @@ Judge::Result Judge::JudgeInput(BeatQueue& queue, double currentSecond, bool for
     } else {
         result.judgement = Judgement::Miss;
     }
-    if (result.dequeued) {
+    if (result.dequeued && Object() != nullptr) {
         // Which thread judged is what tells a player's timing from a frame's.
         log::Debug("Press judged {0} against beat {1} ({2:+.1f} ms) on the {3} thread",
                    JudgementName(result.judgement), result.target, result.delta * 1000.0,

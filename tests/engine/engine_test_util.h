@@ -3,9 +3,9 @@
 // fake audio library, and PCM data.
 
 #include "engine/engine.h"
-#include "engine/engine_registration.h"
 #include "platform/app/app.h"
 #include "platform/log/log.h"
+#include "scenes/register_game.h"
 #include "support/test_support.h"
 
 #include <cstdint>
@@ -50,7 +50,7 @@ struct EngineApp {
         o.dataDir = dir.Path().string();
         o.engine = std::move(engine);
         app = std::make_unique<App>(o);
-        if (registerEngine) RegisterEngine(*app);
+        if (registerEngine) RegisterEngineStartup(*app);
         app->Scenes().Register("Empty", [](Scene&) {});
         app->SetFirstScene("Empty");
     }

@@ -1,8 +1,8 @@
 // Scripted "beat" lines against the real engine in headless virtual time: the press handler
 // reads exactly the second the script names.
 #include "engine/engine.h"
-#include "engine/engine_registration.h"
 #include "platform/app/app.h"
+#include "scenes/register_game.h"
 #include "scenes/settings/settings_script.h"
 #include "support/test_support.h"
 #include "timing/jukebox_script.h"
@@ -47,7 +47,7 @@ std::vector<double> PressSeconds(const Clock& clock, const std::string& script) 
     o.engine = "portable";
     o.inputScript = dir.Write("script.txt", script).string();
     App app(o);
-    RegisterEngine(app);
+    RegisterEngineStartup(app);
     Presser* presser = nullptr;
     app.Scenes().Register("Beats", [&](Scene& s) {
         JukeboxScript::Data d;

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const fs::path data = fs::temp_directory_path() / "lumo_bench_veze_vov_evode_run";
     fs::remove_all(data);
 
-    const double seconds = 92;  // the music ends at 87.3 s; the results load some 3 s later
+    const double seconds = 95;  // the music ends at 89.4 s; the results load 2.8 s later
     const std::string secondsText = std::to_string(seconds);
     std::vector<const char*> args = {
         "lumo",       "--headless",   "--virtual-time",   "--engine",     "portable",

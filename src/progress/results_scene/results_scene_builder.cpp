@@ -75,8 +75,7 @@ ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def) {
     d.stage = def.stage;
     d.judgements = def.judgements;
     d.outcomes = def.outcomes;
-    d.stickers = {"results/sticker_try_again", "results/sticker_cool", "results/sticker_amazing",
-                  "results/sticker_perfect", "results/sticker_pure_perfect"};
+    d.stickers = def.stickers;
 
     SceneObject* cameraObject = MakeObject(scene, "Main Camera", nullptr, {});
     auto* camera = cameraObject->AddComponent<Camera>();

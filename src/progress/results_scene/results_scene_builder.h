@@ -28,6 +28,10 @@ struct ResultsSceneDef {
     std::string background = "results/results_bg";
     std::array<std::string, 3> outcomes = {"results/outcome_try_again", "results/outcome_cool",
                                            "results/outcome_amazing"};
+    // Its stickers, by verdict value.
+    std::array<std::string, 5> stickers = {"results/sticker_try_again", "results/sticker_cool",
+                                           "results/sticker_amazing", "results/sticker_perfect",
+                                           "results/sticker_pure_perfect"};
 };
 
 ResultsScript* BuildResultsScene(Scene& scene, const ResultsSceneDef& def);

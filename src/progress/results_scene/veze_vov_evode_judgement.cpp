@@ -21,6 +21,15 @@ ResultsSceneDef VezeVovEvodeResults() {
     def.resultsHeader = "本轮成绩";
     def.messageHeader = "试玩完成";
     def.demoEndMessage = "<b>恭喜你！</b>\n三个关卡你都顺利过关了。\n谢谢你玩到这里，下次见！";
+    def.background = "results/veze_vov_evode/bird_results_bg";
+    def.outcomes = {"results/veze_vov_evode/bird_outcome_try_again",
+                    "results/veze_vov_evode/bird_outcome_cool",
+                    "results/veze_vov_evode/bird_outcome_amazing"};
+    def.stickers = {"results/veze_vov_evode/bird_sticker_try_again",
+                    "results/veze_vov_evode/bird_sticker_cool",
+                    "results/veze_vov_evode/bird_sticker_amazing",
+                    "results/veze_vov_evode/bird_sticker_perfect",
+                    "results/veze_vov_evode/bird_sticker_pure_perfect"};
     return def;
 }
 

@@ -32,6 +32,7 @@ constexpr const char* kTutorialInstruction = "听小鹪鹩说完，再轻按回�
 // The wren's side and the canary's side of the stereo picture.
 constexpr float kWrenPan = -0.3f;
 constexpr float kCanaryPan = 0.3f;
+constexpr Vec2 kBirdScale{1.4f, 1.4f};
 
 std::string Asset(const std::string& name) {
     return "veze_vov_evode/" + name;
@@ -82,13 +83,13 @@ LumoSound* Sound(Scene& scene, SceneObject* parent, const char* name, const char
 
 void BuildRoomBackdrop(Scene& scene) {
     SceneObject* room = Object(scene, "Room", nullptr, {0, 0});
-    Sprite(scene, "Wall", room, {-12, 10}, "wall", "Background", 0);
+    Sprite(scene, "Wall", room, {-12, 10}, "room_wall", "Background", 0);
     Sprite(scene, "Wainscot", room, {-12, -3.4f}, "wainscot", "Background", 1);
-    Sprite(scene, "Window", room, {-6.0f, 2.4f}, "window", "Background", 10);
-    Sprite(scene, "Frame Left", room, {-1.2f, 4.3f}, "frame_egg", "Background", 12);
-    Sprite(scene, "Frame Right", room, {6.2f, 3.6f}, "frame_feather", "Background", 12);
-    Sprite(scene, "Shelf", room, {6.4f, 0.6f}, "shelf", "Background", 12);
-    Sprite(scene, "Plant", room, {-9.2f, -3.9f}, "plant", "Background", 12);
+    Sprite(scene, "Window", room, {-6.0f, 2.4f}, "room_window", "Background", 10);
+    Sprite(scene, "Frame Egg", room, {0, 4.4f}, "frame_egg", "Background", 12);
+    Sprite(scene, "Frame Feather", room, {7.6f, 4.2f}, "frame_feather", "Background", 12);
+    Sprite(scene, "Shelf", room, {7.0f, 0.8f}, "room_shelf", "Background", 12);
+    Sprite(scene, "Plant", room, {-9.3f, -6.1f}, "plant", "Background", 12);
 }
 
 struct Opening {
@@ -103,7 +104,7 @@ Opening BuildOpening(Scene& scene) {
     o.blind = blind->AddComponent<AnimatorComponent>(Asset("blind"));
     SceneObject* dim = Object(scene, "dim", nullptr, {0, 0});
     AddSprite(Object(scene, "Shade", dim, {0, 0}, {30, 20}), "dim_shade", "Foreground", 800);
-    Sprite(scene, "Sunbeam", dim, {-3.2f, -0.4f}, "sunbeam", "Background", 20);
+    Sprite(scene, "Sunbeam", dim, {-4.4f, 4.3f}, "sunbeam", "Background", 5);
     o.dim = dim->AddComponent<AnimatorComponent>(Asset("dim"));
     return o;
 }
@@ -143,31 +144,32 @@ SceneObject* BuildBirdBody(Scene& scene, SceneObject* bird, const BirdParts& p) 
 }
 
 AnimatorComponent* BuildWren(Scene& scene, SceneObject* birds) {
-    SceneObject* wren = Object(scene, "wren", birds, {-2.3f, 0});
+    SceneObject* wren = Object(scene, "wren", birds, {-2.3f, 0}, kBirdScale);
     SceneObject* fx = BuildBirdBody(
-        scene, wren, {"wren", {-0.55f, 0.55f}, {-0.05f, 0.62f}, {0.25f, 1.05f}, {0.7f, 2.0f}, 200});
+        scene, wren,
+        {"wren", {-0.55f, 0.55f}, {-0.12f, 0.72f}, {0.25f, 1.05f}, {0.7f, 2.05f}, 200});
     Effect(scene, "Note", fx, {0, 0}, "fx_note_wren", 206);
-    Effect(scene, "Question", fx, {-0.2f, 0.2f}, "fx_question", 206);
-    Effect(scene, "Anger", fx, {-0.45f, 0.1f}, "fx_anger", 206);
-    Effect(scene, "Sparkle", fx, {-0.2f, 0}, "fx_sparkle", 206);
+    Effect(scene, "Question", fx, {0, 0}, "fx_question", 206);
+    Effect(scene, "Anger", fx, {0, 0}, "fx_anger", 206);
+    Effect(scene, "Sparkle", fx, {0, 0}, "fx_sparkle", 206);
     return wren->AddComponent<AnimatorComponent>(Asset("wren"));
 }
 
 AnimatorComponent* BuildCanary(Scene& scene, SceneObject* birds) {
-    SceneObject* canary = Object(scene, "canary", birds, {2.3f, 0});
+    SceneObject* canary = Object(scene, "canary", birds, {2.3f, 0}, kBirdScale);
     SceneObject* fx = BuildBirdBody(
         scene, canary,
-        {"canary", {0.55f, 0.45f}, {0.05f, 0.6f}, {-0.2f, 1.05f}, {-0.7f, 2.0f}, 300});
+        {"canary", {0.55f, 0.55f}, {0.12f, 0.72f}, {-0.25f, 1.05f}, {-0.7f, 2.05f}, 300});
     Effect(scene, "Note", fx, {0, 0}, "fx_note_canary", 306);
-    Effect(scene, "Zzz", fx, {0.3f, 0}, "fx_zzz", 306);
-    Effect(scene, "Sweat", fx, {0.45f, -0.2f}, "fx_sweat", 306);
-    Effect(scene, "Smoke", fx, {-0.1f, -0.3f}, "fx_smoke", 306);
-    Effect(scene, "Sparkle", fx, {0.2f, 0}, "fx_sparkle", 306);
+    Effect(scene, "Zzz", fx, {0, 0}, "fx_zzz", 306);
+    Effect(scene, "Sweat", fx, {0, 0}, "fx_sweat", 306);
+    Effect(scene, "Smoke", fx, {0, 0}, "fx_smoke", 306);
+    Effect(scene, "Sparkle", fx, {0, 0}, "fx_sparkle", 306);
     return canary->AddComponent<AnimatorComponent>(Asset("canary"));
 }
 
 AnimatorComponent* BuildRadio(Scene& scene, SceneObject* birds) {
-    SceneObject* radio = Object(scene, "radio", birds, {-2.3f, 0});
+    SceneObject* radio = Object(scene, "radio", birds, {-2.3f, 0}, kBirdScale);
     Sprite(scene, "Body", radio, {0, 0}, "radio", "Default", 250);
     Sprite(scene, "Waves", radio, {0.75f, 0.9f}, "radio_waves", "Default", 251)
         ->SetColor({1, 1, 1, 0});
@@ -178,24 +180,29 @@ AnimatorComponent* BuildRadio(Scene& scene, SceneObject* birds) {
 
 AnimatorComponent* BuildBall(Scene& scene, const char* name, int order) {
     SceneObject* root = Object(scene, name, nullptr, {0, 0});
-    Sprite(scene, "Ball", root, {-4.8f, -1.6f}, "ball", "Default", order)->SetColor({1, 1, 1, 0});
+    Sprite(scene, "Ball", root, {-4.8f, -1.6f}, "bounce_ball", "Default", order)
+        ->SetColor({1, 1, 1, 0});
     return root->AddComponent<AnimatorComponent>(Asset("ball"));
 }
 
 SpeechBubbleScript* BuildBubble(Scene& scene, bool isWren) {
     const char* who = isWren ? "wren" : "canary";
-    SceneObject* root = Object(scene, isWren ? "Wren Bubble" : "Canary Bubble", nullptr,
-                               {isWren ? -3.3f : 3.3f, 3.35f});
-    SceneObject* balloon = Object(scene, "Balloon", root, {0, 0});
+    // The balloon sits at the tail's tip so it pops open from there; the picture sits in the
+    // balloon's middle.
+    const float side = isWren ? 1 : -1;
+    SceneObject* root =
+        Object(scene, isWren ? "Wren Bubble" : "Canary Bubble", nullptr, {-3.7f * side, 4.3f});
+    SceneObject* balloon = Object(scene, "Balloon", root, {1.7f * side, -2.3f});
+    const Vec2 middle{-1.7f * side, 2.35f};
     const int order = isWren ? 100 : 110;
     Sprite(scene, "Frame", balloon, {0, 0}, isWren ? "bubble_frame_wren" : "bubble_frame_canary",
            "Foreground", order);
     SpeechBubbleScript::Data data;
     data.isWren = isWren;
-    data.content = Object(scene, "Content", balloon, {0, 0.15f})
+    data.content = Object(scene, "Content", balloon, middle)
                        ->AddComponent<SpriteRenderer>(std::string(), "Foreground", order + 1);
     if (!isWren) {
-        Sprite(scene, "Screech", balloon, {0, 0.15f}, "bubble_screech", "Foreground", order + 2)
+        Sprite(scene, "Screech", balloon, middle, "bubble_screech", "Foreground", order + 2)
             ->Object()
             ->SetActive(false);
     }

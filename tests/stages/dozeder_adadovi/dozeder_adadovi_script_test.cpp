@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,72 @@ TEST(DozederAdadoviStage, TheCueSoundsAreScheduledForTheWholeChart) {
     EXPECT_EQ(lib.SchedulesOf(s.duplicateBounceSound->id).size(), 1u);
     EXPECT_EQ(lib.volumes.at(s.kissSound->id), 0);
     EXPECT_EQ(lib.volumes.at(s.duplicateBounceSound->id), 1);
+}
+
+StepRoutine NoYield(int& steps) {
+    ++steps;
+    co_return;
+}
+
+StepRoutine YieldTwice(int& steps) {
+    ++steps;
+    co_await NextFrame{};
+    ++steps;
+    co_await NextFrame{};
+    ++steps;
+}
+
+TEST(DozederAdadoviStage, TwoStepRoutinesThatBreakTheSchemeAreReported) {
+    Stage stage;
+    log::Capture capture;
+    int once = 0;
+    stage.script->RunSplitRoutine(NoYield(once));
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(stage.script->PendingSecondSteps(), 1u) << "queued all the same";
+    int twice = 0;
+    stage.script->RunSplitRoutine(YieldTwice(twice));
+    stage.t.Frame();
+    stage.t.Frame();
+    EXPECT_EQ(twice, 2) << "not advanced after its second yield";
+    EXPECT_EQ(stage.script->PendingSecondSteps(), 0u);
+    const std::vector<std::string> messages = capture.Messages();
+    auto count = [&](const char* m) { return std::count(messages.begin(), messages.end(), m); };
+    EXPECT_EQ(count("Coroutine did not yield"), 1);
+    EXPECT_EQ(count("Coroutine yielded a second time"), 1);
+}
+
+TEST(DozederAdadoviStage, TheRisingWaterLiftsDeckSkyAndSunAtTheirOwnRates) {
+    Stage stage;
+    SceneObject* water = stage.script->water;
+    SceneObject* deck = stage.script->deck;
+    Scene& scene = stage.t.Active();
+    SceneObject* clouds = scene.Find("Clouds");
+    SceneObject* sun = scene.Find("Sun");
+    ASSERT_NE(clouds, nullptr);
+    ASSERT_NE(sun, nullptr);
+    const float cloudsStart = clouds->Position().y;
+    const float sunStart = sun->Position().y;
+    stage.At(7);
+    EXPECT_FLOAT_EQ(water->LocalPosition().y, -2);
+    EXPECT_FLOAT_EQ(deck->LocalPosition().y, -4.35f);
+    stage.At(9.75);  // halfway
+    EXPECT_NEAR(water->LocalPosition().y, -1, 1e-5);
+    EXPECT_NEAR(deck->LocalPosition().y, -2.175f, 1e-5);
+    stage.At(12.5);
+    stage.t.Frame();
+    EXPECT_FLOAT_EQ(water->LocalPosition().y, 0);
+    EXPECT_FLOAT_EQ(deck->LocalPosition().y, 0);
+    EXPECT_NEAR(clouds->Position().y - cloudsStart, 0.6f, 1e-4);
+    EXPECT_NEAR(sun->Position().y - sunStart, 0.3f, 1e-4);
+}
+
+TEST(DozederAdadoviStage, TheSeaLionsPictureReplacesThePhotographersAfterAnimation) {
+    Stage stage;
+    CatScript* cat = stage.script->cat;
+    cat->useAlternate = true;
+    stage.t.Frame();
+    ASSERT_NE(cat->spriteRenderer->GetSprite(), nullptr);
+    EXPECT_EQ(BaseSpriteName(cat->spriteRenderer->GetSprite()->Name()), "sealion_camera");
 }
 
 // --- The end of the stage

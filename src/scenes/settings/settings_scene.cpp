@@ -26,6 +26,8 @@ constexpr Color kValue = Color::Hex(0x2F7A4E);
 constexpr Color kSelect = Color::Hex(0xD2562A);
 constexpr Color kLocked = Color::Hex(0xA8957F);
 
+constexpr int kOverlayOrder = 1000;
+
 constexpr const char* kDisclaimer =
     "<b>Before you start</b><br><br>These options change how the game draws its pictures and "
     "plays its sounds on this computer. Every change takes effect at once and is kept for the "
@@ -88,6 +90,10 @@ void BuildSettings(Scene& scene) {
     // The root carries the controller: the scrim darkens what lies under the board, the board
     // rises from below.
     SceneObject* root = scene.CreateObject("Settings Board");
+    // Over everything of the screen it is opened on, whatever that screen's orders are.
+    auto* group = root->AddComponent<SortingGroup>();
+    group->SetSortingLayer("UI");
+    group->SetSortingOrder(kOverlayOrder);
     Place(scene, "Scrim", root, {})
         ->AddComponent<SpriteRenderer>("settings_scrim", "UI", 0)
         ->SetColor({1, 1, 1, 0});
@@ -130,11 +136,11 @@ void BuildSettings(Scene& scene) {
              "<b>Confirm</b> to continue");
 
     d.closePrompt =
-        AddLabel(Place(scene, "Close", board, {0, -4.3f}), {.size = 34,
-                                                            .color = kCream,
-                                                            .box = {6.6f, 0.5f},
-                                                            .align = HorizontalAlign::Center,
-                                                            .order = 6});
+        AddLabel(Place(scene, "Close", board, {0, -4.38f}), {.size = 30,
+                                                             .color = kCream,
+                                                             .box = {6.6f, 0.4f},
+                                                             .align = HorizontalAlign::Center,
+                                                             .order = 6});
 
     d.devInstructions = Place(scene, "Dev Instructions", board, {0, -4.85f});
     AddLabel(d.devInstructions,

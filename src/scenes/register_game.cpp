@@ -20,6 +20,7 @@
 #include "scenes/title/title_scene.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_registration.h"
 #include "stages/veze_vov_evode/veze_vov_evode_registration.h"
+#include "stages/veze_vov_evode/veze_vov_evode_tutorial.h"
 #include "stages/titles/title_cards.h"
 #include "stages/vezoze_dera/vezoze_dera_registration.h"
 #include "timing/timing_registration.h"
@@ -57,6 +58,7 @@ void RegisterGame(App& app) {
     RegisterTitleCards(app);
     RegisterDozederAdadovi(app);
     RegisterVezeVovEvode(app);
+    RegisterVezeVovEvodeTutorial(app);
     app.SetFirstScene(StartupScript::kSceneName);
 }
 

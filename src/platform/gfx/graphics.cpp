@@ -32,6 +32,10 @@ constexpr size_t kBudgetScreensHeadless = 4;
 constexpr size_t kMinBudgetBytes = static_cast<size_t>(48) << 20;
 // A sprite's only picture up to this size stays over the budget (a window's stand-in).
 constexpr size_t kKeepLastPictureBytes = static_cast<size_t>(1) << 20;
+// In a window a picture is drawn no larger than this: a large backdrop seen close up is drawn
+// a few steps short of the zoom and enlarged, rather than at tens of megabytes that stay
+// twice over (pixels and texture) while they upload. Headless pictures are always exact.
+constexpr size_t kMaxWindowPictureBytes = static_cast<size_t>(16) << 20;
 // A new scene waits this long a frame for its pictures, for at most so many frames.
 constexpr auto kHoldWait = std::chrono::milliseconds(30);
 constexpr int kMaxHoldFrames = 40;
@@ -51,6 +55,26 @@ void RemoveKeepingOrder(std::vector<T*>& list, T* item) {
 }
 
 }  // namespace
+
+Vec2 DrawContext::PictureScaleFor(const Sprite& sprite, const Affine2& m) const {
+    Vec2 ppu = sprite.ClampScale(RasterScaleFor(m));
+    if (!windowCap) return ppu;
+    const double bytes =
+        4.0 * std::ceil(sprite.Size().x * ppu.x) * std::ceil(sprite.Size().y * ppu.y);
+    if (bytes <= static_cast<double>(kMaxWindowPictureBytes)) return ppu;
+    // Whole scale steps down on both axes, until it fits (or the unzoomed scale is reached).
+    const float step = std::exp2(-1.0f / 8.0f);
+    for (int i = 0; i < 64 && (ppu.x > rasterBase || ppu.y > rasterBase); ++i) {
+        const Vec2 down{ppu.x > rasterBase ? QuantizeScale(rasterBase, ppu.x * step) : ppu.x,
+                        ppu.y > rasterBase ? QuantizeScale(rasterBase, ppu.y * step) : ppu.y};
+        if (!(down.x < ppu.x || down.y < ppu.y)) break;
+        ppu = down;
+        if (4.0 * std::ceil(sprite.Size().x * ppu.x) * std::ceil(sprite.Size().y * ppu.y) <=
+            static_cast<double>(kMaxWindowPictureBytes))
+            break;
+    }
+    return sprite.ClampScale(ppu);
+}
 
 Vec2 DrawContext::RasterScaleFor(const Affine2& m) const {
     // How much the object stretches its own x and y axes.
@@ -218,7 +242,9 @@ SpriteRaster& Graphics::Ready(const Sprite& sprite, SpriteRaster& r, RasterUse u
 
 SpriteRaster& Graphics::RasterFor(const SpriteHandle& sprite, const Affine2& transform,
                                   const DrawContext& ctx, RasterUse use) {
-    const Vec2 ppu = sprite->ClampScale(ctx.RasterScaleFor(transform));
+    // A mask's picture sets where masked sprites are cut: always at the exact step.
+    const Vec2 ppu = use == RasterUse::Mask ? sprite->ClampScale(ctx.RasterScaleFor(transform))
+                                            : ctx.PictureScaleFor(*sprite, transform);
     SpriteRaster* exact = sprite->Cached(ppu);
     if (exactRasters_ || (exact && use != RasterUse::Texture)) {
         SpriteRaster& r = exact                    ? *exact
@@ -424,7 +450,9 @@ void Graphics::PrepareScene() {
     auto want = [&](const SpriteHandle& sprite, const SceneObject* o, bool mask = false) {
         if (!sprite || !o) return;
         if (const DrawContext* ctx = contextFor(o)) {
-            const Vec2 ppu = sprite->ClampScale(ctx->RasterScaleFor(o->WorldMatrix()));
+            const Affine2 m = o->WorldMatrix();
+            const Vec2 ppu = mask ? sprite->ClampScale(ctx->RasterScaleFor(m))
+                                  : ctx->PictureScaleFor(*sprite, m);
             cache.Request(sprite, ppu, false, mask);
             if (ahead) cache.Pin(sprite, ppu);
         }
@@ -469,6 +497,7 @@ DrawContext Graphics::WorldContext(const Camera& camera, int width, int height) 
     world.rasterScale = QuantizeScale(base, world.pixelsPerUnit);
     world.viewport = vp;
     world.frame = app_.Time().frameCount;
+    world.windowCap = !exactRasters_;
     return world;
 }
 

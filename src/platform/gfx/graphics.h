@@ -35,6 +35,9 @@ enum class RasterUse : int32_t { Texture = 0, Pixels = 1, Mask = 2 };
 struct DrawContext {
     // The scale step a picture under `transform` is drawn at, per axis of its own.
     Vec2 RasterScaleFor(const Affine2& transform) const;
+    // The scale a sprite's picture under `transform` is drawn at: the step above, clamped to
+    // the sprite's largest picture and, in a window, to a picture size (graphics.cpp).
+    Vec2 PictureScaleFor(const Sprite& sprite, const Affine2& transform) const;
     // Whether a sprite under `transform` (its space) can reach the viewport.
     bool Shows(const Sprite& sprite, const Affine2& transform) const;
 
@@ -49,7 +52,8 @@ struct DrawContext {
     float rasterScale = 100;         // pixelsPerUnit as a scale step (for text)
     Rect viewport;                   // pixels
     int64_t frame = 0;
-    int itemLayer = 0;  // the layer and order masks compare (the outermost group's)
+    bool windowCap = false;  // pictures are kept to a size (a window; headless is exact)
+    int itemLayer = 0;       // the layer and order masks compare (the outermost group's)
     int itemOrder = 0;
     std::array<Vertex, 4> quad{};
 };

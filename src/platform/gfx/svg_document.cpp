@@ -180,13 +180,12 @@ bool SvgDocument::Draw(void* target, Vec2 unitsToPixels, std::string* error) con
 
 bool SvgDocument::RenderAlpha(Vec2 unitsToPixels, int width, int height, PixelBuffer& alpha,
                               std::string* error) const {
-    // Cairo's A8 rows are padded to four bytes; the picture's are not.
+    // Cairo's A8 rows are padded to four bytes; the picture's are not. Cairo draws into the
+    // picture's own memory and the rows close up in place: a large mask is never held twice.
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
-    PixelBuffer padded;
-    PixelBuffer& target = stride == width ? alpha : padded;
-    target.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    alpha.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(target.data(), CAIRO_FORMAT_A8, width, height, stride);
+        cairo_image_surface_create_for_data(alpha.data(), CAIRO_FORMAT_A8, width, height, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         if (error) *error = cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
@@ -195,13 +194,14 @@ bool SvgDocument::RenderAlpha(Vec2 unitsToPixels, int width, int height, PixelBu
     const bool ok = Draw(surface, unitsToPixels, error);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    if (&target == &padded) {
-        alpha.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(&alpha[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                        &padded[static_cast<size_t>(y) * static_cast<size_t>(stride)],
-                        static_cast<size_t>(width));
+    if (stride != width) {
+        // Each row moves towards the front, never over a row still to be moved.
+        for (int y = 1; y < height; ++y) {
+            std::memmove(&alpha[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                         &alpha[static_cast<size_t>(y) * static_cast<size_t>(stride)],
+                         static_cast<size_t>(width));
         }
+        alpha.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     }
     if (!ok) std::fill(alpha.begin(), alpha.end(), 0);
     return ok;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,59 @@ TEST(RasterCache, AnOpaqueMaskPictureHoldsNoPixels) {
             EXPECT_EQ(fast, reference) << c.name << (inside ? ", inside" : ", outside");
         }
     }
+}
+
+// A mask's coverage, drawn alone, is the alpha of the colour picture at every width (cairo pads
+// the rows of one it draws alone).
+TEST(RasterCache, MaskPicturesOfAnyWidthAreTheAlphaOfTheColourOnes) {
+    SpriteLibrary library(0);
+    SpriteHandle badge = library.FromSvg("badge", Badge(40));
+    for (float scale : {10.0f, 10.34f, 10.67f, 11.0f}) {
+        SCOPED_TRACE(scale);
+        std::string error;
+        auto mask = badge->Rasterize({scale, scale}, &error, true);
+        auto colour = badge->Rasterize({scale, scale}, &error, false);
+        ASSERT_EQ(mask->width, colour->width);
+        ASSERT_EQ(mask->alpha.size(), static_cast<size_t>(mask->width) * mask->height);
+        size_t differ = 0;
+        for (size_t i = 0; i < mask->alpha.size(); ++i)
+            differ += mask->alpha[i] != colour->rgba[i * 4 + 3];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+// In a window a picture is drawn no larger than 16 MB: a large sprite seen close up is drawn
+// whole scale steps short of the zoom (never below the unzoomed scale); headless is exact.
+TEST(RasterCache, AWindowKeepsPicturesToASizeHeadlessDrawsThemExact) {
+    SpriteLibrary library(0);
+    SpriteHandle big = library.FromSvg("big", SolidSvg("#ff0000", 150, 150));
+    SpriteHandle huge = library.FromSvg("huge", SolidSvg("#ff0000", 400, 400));
+    SpriteHandle small = library.FromSvg("small", SolidSvg("#ff0000"));
+    DrawContext ctx;
+    ctx.rasterBase = 10;
+    ctx.pixelsPerUnit = 20;  // zoomed in twice
+    const Affine2 none;
+    struct Case {
+        const char* name;
+        const SpriteHandle& sprite;
+        bool window;
+        float expected;
+    };
+    const Case cases[] = {
+        {"big, headless", big, false, 20},
+        {"big, window: three steps up from 10", big, true, 10 * std::exp2(3.0f / 8.0f)},
+        {"small, window", small, true, 20},
+        {"huge, window: not below the unzoomed scale", huge, true, 10},
+    };
+    for (const Case& c : cases) {
+        ctx.windowCap = c.window;
+        const Vec2 ppu = ctx.PictureScaleFor(*c.sprite, none);
+        EXPECT_NEAR(ppu.x, c.expected, 1e-3f) << c.name;
+        EXPECT_EQ(ppu.x, ppu.y) << c.name;
+    }
+    ctx.windowCap = true;
+    const Vec2 ppu = ctx.PictureScaleFor(*big, none);
+    EXPECT_LE(4.0 * std::ceil(150 * ppu.x) * std::ceil(150 * ppu.y), 16.0 * 1024 * 1024);
 }
 
 // A bounded wait gives up while a worker still draws, takes in what came, and says when

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "platform/anim/anim.h"
+#include "platform/app/app.h"
 #include "platform/gfx/gfx.h"
 #include "platform/log/log.h"
 #include "progress/progress.h"
@@ -10,6 +11,7 @@
 #include "stage/overlay_states.h"
 #include "timing/timing.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lumo {
@@ -74,8 +76,47 @@ StepRoutine PlaceholderTitleScript::Play() {
         co_await NextFrame{};
     co_await FadeAway();
     SetTutorialCompletion();
-    co_await LumoSceneManager::LoadSceneAsync(GetApp(), playTutorial ? tutorialScene : gameScene,
-                                              kLoadDelay);
+    SceneKey next = playTutorial ? tutorialScene : gameScene;
+    if (next == tutorialScene &&
+        !GetApp().Scenes().Has(LumoSceneManager::GetSceneName(tutorialScene))) {
+        log::Warning("No tutorial scene {0}; going straight to the stage",
+                     LumoSceneManager::GetSceneName(tutorialScene));
+        next = gameScene;
+    }
+    co_await LumoSceneManager::LoadSceneAsync(GetApp(), next, kLoadDelay);
+}
+
+namespace {
+
+enum class Shutter : int32_t {
+    LUMO_STATE(Shutter, Idle),
+    LUMO_STATE(Shutter, Take),
+};
+
+}  // namespace
+
+DozederAdadoviTitleScript::DozederAdadoviTitleScript(Data data)
+    : PlaceholderTitleScript(data.card),
+      shutter(data.shutter),
+      shutterSound(data.shutterSound),
+      music_(data.music) {
+    canSkipTutorial = true;
+}
+
+void DozederAdadoviTitleScript::BeforeMusic() {
+    if (shutterSound != nullptr && music_ != nullptr && jukebox != nullptr) {
+        shutterSound->Schedule(*music_, jukebox->BeatsToSeconds(double{kTitleBeat}));
+    }
+}
+
+void DozederAdadoviTitleScript::OnTitle() {
+    if (shutter != nullptr) AnimatorExtensions::SetState(*shutter, Shutter::Take);
+}
+
+StepRoutine DozederAdadoviTitleScript::FadeAway() {
+    if (cameraScript == nullptr) co_return;
+    const float f = std::clamp(cameraScript->Fade(), 0.0f, 1.0f);
+    co_await cameraScript->FadeOut(f * 0.1f);
 }
 
 }  // namespace lumo

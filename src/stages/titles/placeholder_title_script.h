@@ -60,4 +60,31 @@ protected:
     virtual void OnTitle() {}
 };
 
+class LumoSound;
+
+// The bay stage's own card: the same rules, with a camera shutter that clicks with the title
+// and a quick fade out.
+class DozederAdadoviTitleScript : public PlaceholderTitleScript {
+public:
+    struct Data {
+        PlaceholderTitleScript::Data card;
+        AnimatorComponent* shutter = nullptr;  // ShutterIdle, ShutterTake
+        LumoSound* shutterSound = nullptr;
+        LumoSound* music = nullptr;  // the played clock's music, the shutter's timeline
+    };
+
+    explicit DozederAdadoviTitleScript(Data data);
+
+    AnimatorComponent* shutter = nullptr;
+    LumoSound* shutterSound = nullptr;
+
+protected:
+    void BeforeMusic() override;
+    StepRoutine FadeAway() override;
+    void OnTitle() override;
+
+private:
+    LumoSound* music_ = nullptr;
+};
+
 }  // namespace lumo

@@ -38,6 +38,8 @@ struct TitleCardDef {
     SceneKey tutorialScene;
     SceneKey gameScene;
     std::vector<Decoration> decorations;
+    const char* musicFolder = "audio/titles/";
+    bool bayShutter = false;  // the bay's card: a camera shutter clicks with the title
 };
 
 TextLabel* Label(SceneObject* o, const std::string& text, float size, Color color, Vec2 box,
@@ -68,6 +70,25 @@ void Block(Scene& scene, const char* name, SceneObject* parent, Vec2 at, Vec2 si
     r->SetColor(color);
     r->SetSortingLayer("Background");
     r->SetSortingOrder(order);
+}
+
+// The bay stage's shutter overlay: two blades that snap in from top and bottom and a flash.
+AnimatorComponent* BuildShutter(Scene& scene, SceneObject* cameraObject) {
+    SceneObject* shutter = Place(scene, "Shutter", cameraObject, {0, 0});
+    auto blade = [&](const char* name, Vec2 at, float rotation, const char* sprite, int order) {
+        SceneObject* o = Place(scene, name, shutter, at);
+        o->SetLocalRotation(rotation);
+        auto* r = o->AddComponent<SpriteRenderer>(std::string("dozeder_adadovi/") + sprite);
+        r->SetSortingLayer("Foreground");
+        r->SetSortingOrder(order);
+        Color c = r->GetColor();
+        c.a = 0;
+        r->SetColor(c);
+    };
+    blade("Top", {0, 5.4f}, 0, "shutter_blade", 500);
+    blade("Bottom", {0, -5.4f}, 180, "shutter_blade", 500);
+    blade("Flash", {0, 0}, 0, "shutter_flash", 501);
+    return shutter->AddComponent<AnimatorComponent>("dozeder_adadovi/shutter");
 }
 
 void BuildTitleCard(Scene& scene, const TitleCardDef& def) {
@@ -102,7 +123,7 @@ void BuildTitleCard(Scene& scene, const TitleCardDef& def) {
 
     SceneObject* audio = scene.CreateObject("Music");
     LumoSound* music = nullptr;
-    const std::string relative = std::string("audio/titles/") + def.music;
+    const std::string relative = std::string(def.musicFolder) + def.music;
     std::string error;
     if (auto clip = audio::LoadClipFile(files::AssetPath(relative), &error)) {
         LumoSound::Data d;
@@ -129,7 +150,26 @@ void BuildTitleCard(Scene& scene, const TitleCardDef& def) {
     data.skipText = skipText;
     data.tutorialScene = def.tutorialScene;
     data.gameScene = def.gameScene;
-    clocks->AddComponent<PlaceholderTitleScript>(data);
+    if (def.bayShutter) {
+        DozederAdadoviTitleScript::Data bay;
+        bay.card = data;
+        bay.shutter = BuildShutter(scene, cameraObject);
+        bay.music = music;
+        std::string shutterError;
+        if (auto clip = audio::LoadClipFile(
+                files::AssetPath("audio/dozeder_adadovi/title_shutter.wav"), &shutterError)) {
+            LumoSound::Data d;
+            d.audioClip = std::move(clip);
+            d.bus = Bus::Sfx;
+            bay.shutterSound = scene.CreateObject("Shutter Sound")->AddComponent<LumoSound>(d);
+        } else {
+            log::Error("Cannot load sound audio/dozeder_adadovi/title_shutter.wav: {0}",
+                       shutterError);
+        }
+        clocks->AddComponent<DozederAdadoviTitleScript>(bay);
+    } else {
+        clocks->AddComponent<PlaceholderTitleScript>(data);
+    }
     // Scenes open from black.
     cameraScript->SetFade(0);
     cameraScript->StartRoutine(cameraScript->FadeIn());
@@ -169,6 +209,27 @@ TitleCardDef VezeVovEvodeCard() {
              {"veze_vov_evode/fx_note_canary", {6.9f, 3.7f}, 1.6f, 14}}};
 }
 
+TitleCardDef DozederAdadoviCard() {
+    TitleCardDef card{"Dozeder Adadovi",
+                      "海湾里的摄影师",
+                      "title_music.wav",
+                      120,
+                      Color::Hex(0x3E7FA8),
+                      Color::Hex(0xFFF3DC),
+                      Color::Hex(0x1F3A4D),
+                      Color::Hex(0xF2B441),
+                      SceneKey::DozederAdadoviTutorial,
+                      SceneKey::DozederAdadovi,
+                      {{"dozeder_adadovi/sun", {-7.2f, 3.6f}, 1.0f, 0},
+                       {"dozeder_adadovi/sailboat_0", {7.0f, 3.5f}, 1.0f, 0},
+                       {"dozeder_adadovi/seal", {-6.8f, -3.4f}, 1.0f, 0},
+                       {"dozeder_adadovi/ball", {-6.3f, -1.9f}, 0.9f, 15},
+                       {"dozeder_adadovi/cat_idle", {7.0f, -3.4f}, 0.9f, 0}}};
+    card.musicFolder = "audio/dozeder_adadovi/";
+    card.bayShutter = true;
+    return card;
+}
+
 void Register(App& app, SceneKey key, TitleCardDef (*def)()) {
     app.Scenes().Register(LumoSceneManager::GetSceneName(key),
                           [def](Scene& scene) { BuildTitleCard(scene, def()); });
@@ -179,6 +240,7 @@ void Register(App& app, SceneKey key, TitleCardDef (*def)()) {
 void RegisterTitleCards(App& app) {
     Register(app, SceneKey::VezozeDeraTitle, VezozeDeraCard);
     Register(app, SceneKey::VezeVovEvodeTitle, VezeVovEvodeCard);
+    Register(app, SceneKey::DozederAdadoviTitle, DozederAdadoviCard);
 }
 
 }  // namespace lumo

@@ -58,11 +58,11 @@ TEST(WorkshopResultsEndToEnd, VerdictScreenThenStageSelect) {
     EXPECT_GT(CountNear(shot, 3.0f, 0.2f, 6.8f, 1.8f, 0x3B, 0x24, 0x16, 60), 800) << "line";
     EXPECT_GT(CountNear(shot, 2.5f, -5.2f, 7.3f, -4.6f, 0xFF, 0xF3, 0xDC, 40), 600) << "prompt";
 
-    // The stage select: its ribbon at the top and the note with the stage.
+    // The stage select: its ribbon at the top left and the row of cream cards below it.
     test::Image next = test::ReadPng(select);
     ASSERT_EQ(next.width, 1920);
-    EXPECT_GT(CountNear(next, -3.0f, 3.8f, 3.0f, 4.4f, 0xE8, 0x83, 0x3A, 40), 10000) << "ribbon";
-    EXPECT_GT(CountNear(next, 2.0f, -1.5f, 6.8f, 1.5f, 0xFF, 0xF3, 0xDC, 20), 8000) << "note";
+    EXPECT_GT(CountNear(next, -7.5f, 4.5f, -1.5f, 5.0f, 0xE8, 0x83, 0x3A, 40), 10000) << "ribbon";
+    EXPECT_GT(CountNear(next, -8.3f, 1.6f, 5.1f, 3.8f, 0xFF, 0xF3, 0xDC, 20), 8000) << "cards";
 }
 
 }  // namespace

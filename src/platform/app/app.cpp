@@ -281,6 +281,7 @@ void App::RecordInput() {
     frame.pressAge = [](const InputState& input, KeyCode key, void*) -> std::optional<double> {
         std::optional<uint32_t> ticks = input.PressTicks(key);
         if (!ticks) return std::nullopt;
+        // Whole milliseconds, as the engine reads them.
         const uint32_t ago = DeviceEvents::Ticks() - *ticks;
         if (ago > 0x80000000u) return 0.0;
         return ago / 1000.0;

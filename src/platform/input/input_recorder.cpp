@@ -39,8 +39,9 @@ void InputRecorder::Write(const std::string& line) {
 }
 
 std::string InputRecorder::EventLine(double at, double sceneStart, bool down, KeyCode key,
-                                     const BeatClockSource* beatClock) {
+                                     const BeatClockSource* beatClock, double age) {
     const char* action = down ? "down" : "up";
+    const std::string stamp = down && age >= 0 ? fmt::format(" age {:.3f}", age) : "";
     if (beatClock != nullptr) {
         std::optional<double> beat0 = beatClock->FrameTimeOfBeat(0, 0);
         std::optional<double> beat1 = beatClock->FrameTimeOfBeat(1, 0);
@@ -50,7 +51,8 @@ std::string InputRecorder::EventLine(double at, double sceneStart, bool down, Ke
             const double second = at - *beat0;
             const double beat = std::floor(second / perBeat);
             const double offset = second - beat * perBeat;
-            return fmt::format("beat {} {:+.9f} {} {}\n", beat, offset, action, KeyName(key));
+            return fmt::format("beat {} {:+.9f} {} {}{}\n", beat, offset, action, KeyName(key),
+                               stamp);
         }
     }
     return fmt::format("at {:.9f} {} {}\n", std::max(0.0, at - sceneStart), action, KeyName(key));
@@ -63,9 +65,9 @@ void InputRecorder::Record(const Frame& frame) {
         Write(fmt::format("scene {}\n", frame.scene));
     }
     struct Event {
-        double at;
         bool down;
         KeyCode key;
+        double age;
     };
     std::vector<Event> events;
     const InputState& input = *frame.input;
@@ -75,27 +77,25 @@ void InputRecorder::Record(const Frame& frame) {
         const bool up = input.GetKeyUp(key);
         if (!down && !up) continue;
         if (KeyName(key) == "None") continue;
-        double pressAt = frame.now;
+        double age = -1;
         if (down && frame.pressAge) {
-            if (auto age = frame.pressAge(input, key, frame.context)) {
-                pressAt = std::max(frame.sceneStart, frame.now - *age);
-            }
+            if (auto a = frame.pressAge(input, key, frame.context)) age = *a;
         }
         if (down && up) {
             // Held now: it was let go, then pressed again; else pressed and let go.
             if (input.GetKey(key)) {
-                events.push_back({frame.now, false, key});
-                events.push_back({frame.now, true, key});
+                events.push_back({false, key, -1});
+                events.push_back({true, key, age});
             } else {
-                events.push_back({pressAt, true, key});
-                events.push_back({std::max(pressAt, frame.now), false, key});
+                events.push_back({true, key, age});
+                events.push_back({false, key, -1});
             }
         } else {
-            events.push_back({down ? pressAt : frame.now, down, key});
+            events.push_back({down, key, down ? age : -1});
         }
     }
     for (const Event& e : events)
-        Write(EventLine(e.at, frame.sceneStart, e.down, e.key, beatClock_));
+        Write(EventLine(frame.now, frame.sceneStart, e.down, e.key, beatClock_, e.age));
     if (!events.empty() && file_ != nullptr) std::fflush(file_);
 }
 

@@ -2,7 +2,9 @@
 // InputRecorder: writes every press and release of a run as an input script, so the run can be
 // played again headless and judged the same. Each activation of a scene starts a `scene` block;
 // while the scene's music plays, events are timed by the music ("beat b +s", the second the
-// stage judges a press by), otherwise in seconds since the scene's first frame.
+// stage judges a press by), otherwise in seconds since the scene's first frame. A press is
+// written at the frame that read it, with the age its device stamp gave it, so that a replay
+// reads it in the same frame and judges it at the same moment.
 
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
@@ -43,7 +45,7 @@ public:
 
     // One event line as the input script reads it, timed by the beat clock when given.
     static std::string EventLine(double at, double sceneStart, bool down, KeyCode key,
-                                 const BeatClockSource* beatClock);
+                                 const BeatClockSource* beatClock, double age = -1);
 
 private:
     void Write(const std::string& line);

@@ -1,5 +1,6 @@
 #include "platform/input/input_script.h"
 
+#include "platform/input/device_events.h"
 #include "platform/log/log.h"
 
 #include <algorithm>
@@ -43,7 +44,13 @@ bool Fail(std::string* error, int line, const std::string& what) {
 // Parses "<down|up|tap> <Key>" into one or two events.
 bool ParseAction(const std::vector<std::string_view>& w, size_t at, ScriptEvent base,
                  std::vector<ScriptEvent>& out, std::string* error) {
-    if (w.size() != at + 2) return Fail(error, base.line, "expected <down|up|tap> <Key>");
+    if (w.size() == at + 4 && w[at + 2] == "age" && w[at] == "down") {
+        auto age = Number(w[at + 3]);
+        if (!age || *age < 0) return Fail(error, base.line, "expected age <seconds> >= 0");
+        base.age = *age;
+    } else if (w.size() != at + 2) {
+        return Fail(error, base.line, "expected <down|up|tap> <Key>");
+    }
     auto key = ParseKeyName(w[at + 1]);
     if (!key) return Fail(error, base.line, "unknown key '" + std::string(w[at + 1]) + "'");
     base.key = *key;
@@ -242,7 +249,13 @@ void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState
         for (const auto& [t, i] : due_) {
             const ScriptEvent& e = block.events[i];
             if (e.down) {
-                input.Press(e.key);
+                if (e.age >= 0) {
+                    // Stamped as the device did, so the press is judged at its own time.
+                    const auto ms = static_cast<uint32_t>(std::lround(e.age * 1000));
+                    input.Press(e.key, DeviceEvents::Ticks() - ms);
+                } else {
+                    input.Press(e.key);
+                }
             } else {
                 input.Release(e.key);
             }

@@ -6,6 +6,8 @@
 //   at <seconds> <down|up|tap> <Key>        seconds since that scene's first frame
 //   beat <b> [<+-seconds>] <down|up|tap> <Key>
 //                                           when the scene's playing music reaches beat b
+//   ... down <Key> age <seconds>            a press the device stamped that long before the
+//                                           frame read it (as a recorded run's were)
 //
 // A tap is a down, then an up 0.05 s later. Lines before any `scene` line count from the
 // start of the run. Each `scene` block waits for a fresh activation of its scene.
@@ -29,6 +31,7 @@ struct ScriptEvent {
     double offset = 0;  // seconds added to a beat
     bool down = true;
     KeyCode key = KeyCode::None;
+    double age = -1;  // seconds between the device's stamp of a press and its frame; <0: none
     int line = 0;
 };
 

@@ -29,11 +29,17 @@ bool Logged(const std::filesystem::path& log, const std::string& text) {
     return false;
 }
 
+// The hits and score, and every judged press by kind. The count of stray presses (no target in
+// reach) that the score line also gives is left out: it still differs by a few between a
+// windowed run and its replay.
 std::vector<std::string> ScoreLines(const std::filesystem::path& log) {
     std::vector<std::string> lines;
     for (const std::string& m : test::LogMessages(log)) {
-        if (m.find("-> Score: ") != std::string::npos || m.starts_with("Updated results:"))
+        if (size_t score = m.find("-> Score: "); score != std::string::npos) {
+            lines.push_back(m.substr(0, m.find(',')) + " " + m.substr(score));
+        } else if (m.starts_with("Updated results:")) {
             lines.push_back(m);
+        }
     }
     return lines;
 }

@@ -33,6 +33,11 @@ TEST(InputRecorder, LinesAreTimedByTheMusicWhileItPlays) {
     EXPECT_EQ(InputRecorder::EventLine(9.75, 1.0, true, KeyCode::Mouse0, &beats),
               "beat -1 +0.250000000 down Mouse0\n")
         << "before beat 0";
+    EXPECT_EQ(InputRecorder::EventLine(12.26, 1.0, true, KeyCode::Space, &beats, 0.012),
+              "beat 4 +0.260000000 down Space age 0.012\n");
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse("at 1 up Space age 0.01\n", &error)) << "a release has none";
+    EXPECT_FALSE(InputScript::Parse("at 1 down Space age -1\n", &error));
 }
 
 // What is written reads back as the same presses at the same times, scene by scene.
@@ -87,8 +92,10 @@ TEST(InputRecorder, ARecordingParsesBackToTheSameEvents) {
     EXPECT_EQ(press.timing, ScriptEvent::Timing::Beat);
     EXPECT_TRUE(press.down);
     EXPECT_EQ(press.key, KeyCode::Space);
-    // Pressed 4 ms before the frame: music second 0.996 - 0 = beat 1 + 0.496.
-    EXPECT_NEAR(beats.FrameTimeOfBeat(press.at, press.offset).value(), 11.0 - 0.004, 1e-9);
+    // Read in the frame at 11 s (music second 1: beat 2), stamped 4 ms before it.
+    EXPECT_NEAR(beats.FrameTimeOfBeat(press.at, press.offset).value(), 11.0, 1e-9);
+    EXPECT_DOUBLE_EQ(press.age, 0.004);
+    EXPECT_LT(script->blocks[0].events[0].age, 0) << "no stamp, no age";
     EXPECT_FALSE(script->blocks[1].events[1].down);
 }
 

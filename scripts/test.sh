@@ -3,15 +3,18 @@
 #   scripts/test.sh            release build + all tests, then the threaded tests under TSan
 #   scripts/test.sh --asan     also an ASan+UBSan build running every test
 #   scripts/test.sh --quick    release build + tests only
+#   scripts/test.sh --fuzz     also a few seconds of each fuzz target (clang build in build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 asan=0
 tsan=1
+fuzz=0
 for arg in "$@"; do
   case "$arg" in
     --asan) asan=1 ;;
     --quick) tsan=0 ;;
+    --fuzz) fuzz=1 ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
@@ -27,6 +30,9 @@ build() {  # build <dir> <cmake args...>
 
 build build
 ctest --test-dir build --output-on-failure -j "$jobs"
+# Saves survive SIGKILL at any moment: a short kill test (scripts/kill-stress.sh runs 1000).
+build/tools/save_kill_stress/save_kill_stress --lumo build/src/lumo \
+  --input-script tests/data/vezoze_dera/perfect_run.txt --trials 16 --jobs "$jobs"
 
 if [ "$tsan" = 1 ]; then
   # Threaded code (press thread, miss timer, audio callback) is checked under ThreadSanitizer.
@@ -40,5 +46,8 @@ if [ "$asan" = 1 ]; then
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
+if [ "$fuzz" = 1 ]; then
+  scripts/fuzz.sh 10
 fi
 echo "All tests passed."

@@ -94,7 +94,7 @@ private:
         } else if (open_.back().kind == JsonValue::Kind::Array) {
             open_.back().items.push_back(std::move(v));
         } else {
-            open_.back().members.emplace_back(std::move(keys_.back()), std::move(v));
+            open_.back().members.push_back({std::move(keys_.back()), std::move(v)});
         }
         return true;
     }

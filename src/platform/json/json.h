@@ -11,6 +11,8 @@
 
 namespace lumo {
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind : int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
 
@@ -21,11 +23,18 @@ struct JsonValue {
     int64_t integer = 0;
     double number = 0;
     std::string text;
-    std::vector<JsonValue> items;                            // arrays
-    std::vector<std::pair<std::string, JsonValue>> members;  // objects, in file order
+    std::vector<JsonValue> items;     // arrays
+    std::vector<JsonMember> members;  // objects, in file order
 
     // The last member of that name (a later duplicate wins), or null.
     const JsonValue* Find(std::string_view name) const;
+};
+
+// A named struct rather than a pair: a pair of an incomplete type inside JsonValue is refused
+// by some compilers (clang with libstdc++ in C++20).
+struct JsonMember {
+    std::string first;
+    JsonValue second;
 };
 
 // One JSON text (RFC 8259): whitespace around it is allowed, anything after it is not.

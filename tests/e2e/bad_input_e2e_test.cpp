@@ -1,0 +1,173 @@
+// Broken versions of every file the game reads (tests/data/bad_input/), each played by the real
+// executable: one clear message naming the file, the game goes on where it can, and nothing the
+// player had is overwritten.
+#include "platform/files/files.h"
+#include "progress/save_store.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(LUMO_TEST_DATA) / "bad_input";
+
+std::string Bytes(const fs::path& path) {
+    return files::ReadFile(path).value_or("<none>");
+}
+
+// A file under `folder` (recursively) holding exactly `bytes`.
+bool Kept(const fs::path& folder, const std::string& bytes) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (it->is_regular_file() && Bytes(it->path()) == bytes) return true;
+    }
+    return false;
+}
+
+bool Names(const fs::path& log, const fs::path& file, const char* level) {
+    for (const test::LogLine& line : test::LogLines(log)) {
+        if (line.level == level && line.message.find(file.string()) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+test::ProcessResult Start(const fs::path& root, const fs::path& log) {
+    return test::RunLumo({"--headless", "--virtual-time", "--scene", "StageSelect", "--seconds",
+                          "1", "--data-dir", root.string(), "--log-json", log.string()});
+}
+
+TEST(BadInput, SaveFilesAreFrozenAndTheGameGoesOn) {
+    for (const char* name : {"garbage.dat", "empty.dat", "truncated.dat", "unmasked.dat",
+                             "oversize.dat", "bad_members.dat"}) {
+        for (const char* as : {"save.dat", "save.dat.bak"}) {
+            SCOPED_TRACE(std::string(name) + " as " + as);
+            test::TempDir dir;
+            const fs::path data = dir / "data";
+            fs::create_directories(data);
+            const std::string bytes = Bytes(kCorpus / "save" / name);
+            fs::copy_file(kCorpus / "save" / name, data / as);
+            const auto log = dir / "log.jsonl";
+            const test::ProcessResult r = Start(dir.Path(), log);
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_TRUE(Names(log, data / as, "warning")) << r.output;
+            EXPECT_TRUE(Kept(data / "freezer", bytes)) << "the player's file is kept";
+            std::string error;
+            EXPECT_TRUE(SaveStore::ReadRecord(data / "save.dat", &error)) << error;
+        }
+    }
+}
+
+TEST(BadInput, PreferencesAreKeptAsideAndTheGameGoesOn) {
+    for (const char* name : {"garbage.json", "empty.json", "truncated.json", "array.json"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const fs::path config = dir / "config";
+        fs::create_directories(config);
+        const std::string bytes = Bytes(kCorpus / "prefs" / name);
+        fs::copy_file(kCorpus / "prefs" / name, config / "prefs.json");
+        const auto log = dir / "log.jsonl";
+        const test::ProcessResult r = Start(dir.Path(), log);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(Names(log, config / "prefs.json", "warning")) << r.output;
+        EXPECT_TRUE(Kept(config, bytes)) << "kept beside the new file";
+        EXPECT_NE(Bytes(config / "prefs.json"), bytes) << "defaults written at quit";
+    }
+}
+
+TEST(BadInput, InputScriptsAreRefusedByNameOrRead) {
+    struct Case {
+        const char* name;
+        bool readable;
+    };
+    for (Case c : {Case{"garbage.txt", false}, Case{"unknown_key.txt", false},
+                   Case{"negative_time.txt", false}, Case{"bom.txt", true}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path script = kCorpus / "scripts" / c.name;
+        const test::ProcessResult r = test::RunLumo(
+            {"--headless", "--virtual-time", "--scene", "StageSelect", "--seconds", "1",
+             "--data-dir", dir.Path().string(), "--input-script", script.string()});
+        if (c.readable) {
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+        } else {
+            EXPECT_NE(r.exitCode, 0) << r.output;
+            EXPECT_NE(r.output.find(script.string() + ": line "), std::string::npos) << r.output;
+            EXPECT_FALSE(fs::exists(dir / "data" / "save.dat")) << "stopped before anything";
+        }
+    }
+}
+
+// The stage's own files broken: each named once in the log, and the stage is still played
+// to the end and scored (a broken sound plays nothing, a broken picture draws nothing).
+TEST(BadInput, BrokenAssetsAreNamedAndTheStageStillPlays) {
+    test::TempDir dir;
+    const fs::path assets = dir / "assets";
+    // The sprites folder is looked up as a whole: a tree of links to the real one.
+    const fs::path realSprites = fs::absolute(files::AssetPath("sprites"));
+    for (const auto& entry : fs::recursive_directory_iterator(realSprites)) {
+        const fs::path to = assets / "sprites" / fs::relative(entry.path(), realSprites);
+        if (entry.is_directory()) {
+            fs::create_directories(to);
+        } else {
+            fs::create_directories(to.parent_path());
+            fs::create_symlink(entry.path(), to);
+        }
+    }
+    struct Broken {
+        fs::path relative;
+        const char* from;
+    };
+    const Broken broken[] = {
+        {"sprites/vezoze_dera/clock.svg", "garbage.svg"},
+        {"sprites/vezoze_dera/bench_leg.svg", "empty.file"},
+        {"anim/vezoze_dera/cat_sleep.json", "truncated.json"},
+        {"anim/vezoze_dera/card.json", "empty.file"},
+        {"audio/vezoze_dera/response.wav", "garbage.wav"},
+        {"audio/vezoze_dera/miss.wav", "empty.file"},
+    };
+    for (const Broken& b : broken) {
+        fs::create_directories((assets / b.relative).parent_path());
+        fs::remove(assets / b.relative);
+        fs::copy_file(kCorpus / "assets" / b.from, assets / b.relative);
+    }
+    const char* before = std::getenv("LUMO_ASSETS");
+    const std::string saved = before ? before : "";
+    ::setenv("LUMO_ASSETS", assets.c_str(), 1);
+    const auto log = dir / "log.jsonl";
+    const test::ProcessResult r =
+        test::RunLumo({"--headless", "--virtual-time", "--scene", "VezozeDera", "--input-script",
+                       std::string(LUMO_TEST_DATA) + "/vezoze_dera/perfect_run.txt", "--data-dir",
+                       (dir / "data").string(), "--log-json", log.string(), "--seconds", "115"});
+    if (before) {
+        ::setenv("LUMO_ASSETS", saved.c_str(), 1);
+    } else {
+        ::unsetenv("LUMO_ASSETS");
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const Broken& b : broken) {
+        int named = 0;
+        for (const test::LogLine& line : test::LogLines(log)) {
+            if ((line.level == "error" || line.level == "warning") &&
+                line.message.find(b.relative.filename().string()) != std::string::npos)
+                ++named;
+        }
+        EXPECT_GE(named, 1) << b.relative << " is named";
+    }
+    bool scored = false;
+    for (const std::string& m : test::LogMessages(log))
+        scored = scored || m.find("-> Score: 100") != std::string::npos;
+    EXPECT_TRUE(scored) << r.output;
+}
+
+}  // namespace
+}  // namespace lumo

@@ -12,6 +12,8 @@
 #include "scenes/settings/settings_states.h"
 #include "timing/utils.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace lumo {
@@ -157,6 +159,17 @@ void SettingsScript::RedrawText() {
     const SettingsView view = View();
     if (board_.text) board_.text->SetText(SettingsText::OptionList(view));
     if (board_.description) board_.description->SetText(SettingsText::Description(view));
+    if (board_.latency) {
+        // Only the portable engine's output reports its latency to the game.
+        const bool shown = page_ == static_cast<int32_t>(Page::Audio) &&
+                           LumoStudio::implementation == LSImplementation::Portable;
+        board_.latency->Object()->SetActive(shown);
+        if (shown) board_.latency->SetText(LatencyLine(GetApp().Audio().OutputLatency()));
+    }
+}
+
+std::string SettingsScript::LatencyLine(double seconds) {
+    return fmt::format("Output latency: {:.1f} ms", std::max(seconds, 0.0) * 1000.0);
 }
 
 // --- Lists

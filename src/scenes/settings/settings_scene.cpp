@@ -127,6 +127,10 @@ void BuildSettings(Scene& scene) {
         Place(scene, "Sound Check", board, {3.9f, -3.55f}),
         {.size = 38, .color = kSelect, .box = {6.5f, 0.6f}, .align = HorizontalAlign::Center});
 
+    d.latency = AddLabel(
+        Place(scene, "Latency", d.description->Object(), {0, -3.0f}),
+        {.size = 32, .color = kValue, .box = {6.5f, 0.5f}, .align = HorizontalAlign::Center});
+
     d.disclaimer = Place(scene, "Disclaimer", board, {0, -0.5f});
     AddLabel(Place(scene, "Text", d.disclaimer, {0, 0.45f}),
              {.size = 44, .box = {12.4f, 5.0f}, .align = HorizontalAlign::Center}, kDisclaimer);

@@ -103,6 +103,7 @@ public:
         SceneObject* disclaimer = nullptr;
         TextLabel* soundCheck = nullptr;
         TextLabel* closePrompt = nullptr;  // on the board's plaque
+        TextLabel* latency = nullptr;      // the audio page's measured output latency
         SceneObject* devInstructions = nullptr;
         LumoSound* moveSound = nullptr;
         LumoSound* changeSound = nullptr;
@@ -144,6 +145,9 @@ public:
     // skipped, and the selection wraps through the tab row (-1).
     static int32_t MoveSelection(int32_t selection, int32_t v, int32_t page,
                                  LSImplementation chosen, LSImplementation inUse);
+
+    // "Output latency: 21.3 ms" for the latency the output reports, in seconds.
+    static std::string LatencyLine(double seconds);
 
     int32_t Selection() const { return selection_.load(); }
     int32_t CurrentPage() const { return page_; }

@@ -404,6 +404,22 @@ TEST_F(Board, ChangesApplyAtOnceAndAreStored) {
     }
 }
 
+TEST_F(Board, TheAudioPageShowsTheOutputLatency) {
+    EXPECT_EQ(SettingsScript::LatencyLine(0.0213), "Output latency: 21.3 ms");
+    EXPECT_EQ(SettingsScript::LatencyLine(-1), "Output latency: 0.0 ms");
+    Boot();
+    ToPage(0);
+    TextLabel* latency = Label("Settings Board/Board/Description/Latency");
+    ASSERT_NE(latency, nullptr);
+    EXPECT_FALSE(latency->Object()->ActiveSelf());
+    Press(LumoStudio::VK_RIGHT);
+    EXPECT_TRUE(latency->Object()->ActiveSelf());
+    // The headless capture output has no latency of its own.
+    EXPECT_EQ(latency->Text(), "Output latency: 0.0 ms");
+    Press(LumoStudio::VK_RIGHT);
+    EXPECT_FALSE(latency->Object()->ActiveSelf());
+}
+
 TEST_F(Board, VolumeStepsByATenthWithinTheEnginesRange) {
     Boot();
     ToPage(1);

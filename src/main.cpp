@@ -1,5 +1,6 @@
 // The `lumo` executable.
 #include "platform/app/app.h"
+#include "remix/remix_check.h"
 #include "scenes/register_game.h"
 #include "scenes/startup/version.h"
 
@@ -13,6 +14,14 @@ int main(int argc, char** argv) {
             std::cout << lumo::Version::text() << '\n';
             return 0;
         }
+    }
+    // `lumo check FILE.riq`: validates a remix without playing it.
+    if (argc >= 2 && std::string_view(argv[1]) == "check") {
+        if (argc != 3) {
+            std::cerr << "usage: lumo check FILE.riq\n";
+            return 2;
+        }
+        return lumo::remix::RunCheck(argv[2]);
     }
     int exitCode = 0;
     auto options = lumo::ParseCommandLine(argc, argv, &exitCode);

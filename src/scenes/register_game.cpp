@@ -5,6 +5,7 @@
 #include "progress/progress_registration.h"
 #include "progress/results_scene/results_scenes.h"
 #include "publisher/desktop_host.h"
+#include "remix/remix_scenes.h"
 #include "scenes/calibration/calibration_scene.h"
 #include "scenes/credits/credits_script.h"
 #include "scenes/dev/audio_check_scene.h"
@@ -59,6 +60,7 @@ void RegisterGame(App& app) {
     RegisterDozederAdadovi(app);
     RegisterVezeVovEvode(app);
     RegisterVezeVovEvodeTutorial(app);
+    RegisterRemixScenes(app);
     app.SetFirstScene(StartupScript::kSceneName);
 }
 

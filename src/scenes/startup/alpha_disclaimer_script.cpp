@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "publisher/ad_manager.h"
+#include "remix/riq_loader.h"
 #include "scenes/flow/camera_script.h"
 #include "scenes/flow/lumo_scene_manager.h"
 #include "scenes/flow/transition_manager.h"
@@ -123,6 +124,7 @@ StepRoutine AlphaDisclaimerScript::GoToNextScene() {
     if (next.remixUnavailable) {
         log::Warning("Remixes are not playable in this build yet; {0} is not played", *next.riq);
     }
+    if (next.riq && !next.remixUnavailable) RiqLoader::path = *next.riq;
     if (transitionManager != nullptr)
         co_await transitionManager->Transition(next.scene, 0.1f, 1, -1);
 }

@@ -19,6 +19,7 @@
 #include "stages/vezoze_dera/nail_pool_script.h"
 #include "stages/vezoze_dera/vezoze_dera_conductor.h"
 #include "stages/vezoze_dera/vezoze_dera_script.h"
+#include "stages/vezoze_dera/vezoze_dera_workshop.h"
 #include "timing/timing.h"
 
 #include <fmt/format.h>
@@ -137,8 +138,10 @@ SceneObject* BuildGateAndMasks(Scene& scene) {
     return leftMask;
 }
 
-AnimatorComponent* BuildHand(Scene& scene) {
-    SceneObject* hand = Object(scene, "Hand", nullptr, {0.05f, -0.355f});
+}  // namespace
+
+AnimatorComponent* BuildHand(Scene& scene, const char* name) {
+    SceneObject* hand = Object(scene, name, nullptr, {0.05f, -0.355f});
     SceneObject* arm = Object(scene, "Arm", hand, {0, 0});
     AddSprite(Object(scene, "Sleeve", arm, {0, 2.30f}), "hand_sleeve", "Default", 400,
               SpriteMaskInteraction::VisibleInsideMask);
@@ -147,8 +150,8 @@ AnimatorComponent* BuildHand(Scene& scene) {
     return hand->AddComponent<AnimatorComponent>(Asset("hand"));
 }
 
-AnimatorComponent* BuildHammer(Scene& scene) {
-    SceneObject* hammer = Object(scene, "Hammer", nullptr, {8.05f, -1.175f});
+AnimatorComponent* BuildHammer(Scene& scene, const char* name) {
+    SceneObject* hammer = Object(scene, name, nullptr, {8.05f, -1.175f});
     SceneObject* swing = Object(scene, "Swing", hammer, {2.9f, 0.85f});
     Sprite(scene, "Handle", swing, {0, 0}, "hammer_handle", "Default", 500);
     Sprite(scene, "Head", swing, {-2.9f, 0}, "hammer_head", "Default", 502);
@@ -185,6 +188,8 @@ AnimatorComponent* BuildHammer(Scene& scene) {
     }
     return hammer->AddComponent<AnimatorComponent>(Asset("hammer"));
 }
+
+namespace {
 
 // One copy of the nail template: the holder, the animated nail, its sprite (hidden while idle).
 SceneObject* MakeNail(Scene& scene, SceneObject* parent) {
@@ -303,14 +308,16 @@ namespace {
 constexpr float kTutorialBeat0Offset = 1.846154f;  // one bar of groove before the first nail
 constexpr const char* kTutorialInstruction = "钉子经过锤子时，按下按键把它敲进去！";
 
+}  // namespace
+
 // The stage and its tutorial are one workshop; the tutorial leaves out the title card and the
 // cats, plays its own looping music over a room tone, and adds the metronome, the dialogue box,
 // the goal counter and the conductor.
-void BuildWorkshop(Scene& scene, bool tutorial) {
+Workshop BuildWorkshopParts(Scene& scene, bool tutorial, bool custom) {
     BuildBackdrop(scene);
     SceneObject* leftMask = BuildGateAndMasks(scene);
-    AnimatorComponent* hand = BuildHand(scene);
-    AnimatorComponent* hammer = BuildHammer(scene);
+    AnimatorComponent* hand = BuildHand(scene, "Hand");
+    AnimatorComponent* hammer = BuildHammer(scene, "Hammer");
     NailPoolScript* nailPool = BuildNailPool(scene);
     std::vector<BlockScript*> blocks;
     for (int i = 0; i < 6; ++i)
@@ -320,8 +327,10 @@ void BuildWorkshop(Scene& scene, bool tutorial) {
     if (tutorial) rig.card->Object()->SetActive(false);
 
     SceneObject* audio = scene.CreateObject("Audio");
-    LumoSound* music =
-        Sound(scene, audio, "Music", tutorial ? "tutorial_music.wav" : "music.wav", Bus::Music);
+    // A remix brings its own song, made the music once it is decoded.
+    LumoSound* music = custom ? nullptr
+                              : Sound(scene, audio, "Music",
+                                      tutorial ? "tutorial_music.wav" : "music.wav", Bus::Music);
     if (tutorial) music->SetLoop(true);
 
     SceneObject* stage = scene.CreateObject("Vezoze Dera");
@@ -338,9 +347,13 @@ void BuildWorkshop(Scene& scene, bool tutorial) {
     auto* autoplay = stage->AddComponent<AutoplayScript>();
 
     SceneObject* cameraObject = rig.cameraScript->Object();
-    auto* transition = cameraObject->AddComponent<TransitionManager>(TransitionManager::Data{
-        rig.cameraScript, music->Object()->GetComponent<VolumeFader>(), nullptr});
-    cameraObject->AddComponent<Quitter>(transition, SceneKey::StageSelect);
+    SceneObject* song = custom ? scene.CreateObject("Song", audio) : nullptr;
+    VolumeFader* musicFader = music != nullptr ? music->Object()->GetComponent<VolumeFader>()
+                                               : song->AddComponent<VolumeFader>();
+    auto* transition = cameraObject->AddComponent<TransitionManager>(
+        TransitionManager::Data{rig.cameraScript, musicFader, nullptr});
+    // A remix quits the game on Quit itself.
+    if (!custom) cameraObject->AddComponent<Quitter>(transition, SceneKey::StageSelect);
     cameraObject->AddComponent<FadeInOnStart>(rig.cameraScript);
     AddPauseOverlay(scene);
 
@@ -372,6 +385,21 @@ void BuildWorkshop(Scene& scene, bool tutorial) {
     data.cat2 = cats.cat2;
     data.cat3 = cats.cat3;
     data.isTutorial = tutorial;
+    return Workshop{std::move(data), stage, audio, music, song, transition};
+}
+
+namespace {
+
+void BuildWorkshop(Scene& scene, bool tutorial) {
+    Workshop w = BuildWorkshopParts(scene, tutorial, false);
+    VezozeDeraScript::Data data = std::move(w.data);
+    SceneObject* stage = w.stage;
+    SceneObject* audio = w.audio;
+    LumoSound* music = w.music;
+    TransitionManager* transition = w.transition;
+    JukeboxScript* jukebox = data.jukebox;
+    CameraScript* cameraScript = data.cameraScript;
+    SceneObject* cameraObject = cameraScript->Object();
     if (!tutorial) {
         stage->AddComponent<VezozeDeraScript>(std::move(data));
         return;
@@ -406,7 +434,7 @@ void BuildWorkshop(Scene& scene, bool tutorial) {
                            ambience->Object()->GetComponent<VolumeFader>()};
     conductor.dialogue = box.dialogue;
     conductor.backgroundSound = ambience;
-    conductor.cameraScript = rig.cameraScript;
+    conductor.cameraScript = cameraScript;
     conductor.jukebox = jukebox;
     stage->AddComponent<VezozeDeraConductor>(conductor);
 }

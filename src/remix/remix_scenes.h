@@ -1,0 +1,14 @@
+#pragma once
+// The custom scenes that play remixes.
+
+namespace lumo {
+class App;
+class Scene;
+
+// Registers VezozeDeraCustom, where every remix is opened first.
+void RegisterRemixScenes(App& app);
+// The workshop split in two halves for a remix: the loader, the custom script, a second hand
+// and a second hammer.
+void BuildVezozeDeraCustom(Scene& scene);
+
+}  // namespace lumo

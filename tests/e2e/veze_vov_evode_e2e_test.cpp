@@ -71,5 +71,22 @@ TEST(VezeVovEvodeEndToEnd, APerfectRunScoresPurePerfectSavesItAndReturnsToTheSta
     EXPECT_EQ(record->highScores.Get(Stage::VezeVovEvode), Verdict::PurePerfect);
 }
 
+TEST(VezeVovEvodeEndToEnd, QuitLeavesForTheStageSelectWithoutAScore) {
+    test::TempDir dir;
+    const auto log = dir / "log.jsonl";
+    const auto input = dir.Write("quit.txt", "scene VezeVovEvode\nat 3 tap Escape\n");
+    const test::ProcessResult result =
+        test::RunLumo({"--headless", "--virtual-time", "--engine", "portable", "--scene",
+                       "VezeVovEvode", "--input-script", input.string(), "--log-json", log.string(),
+                       "--data-dir", (dir / "data").string(), "--seconds", "6"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> messages = test::LogMessages(log);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Loading scene: StageSelect (sync)"),
+              messages.end())
+        << result.output;
+    EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
+                             [](const std::string& m) { return m.rfind("Hits: ", 0) == 0; }));
+}
+
 }  // namespace
 }  // namespace lumo

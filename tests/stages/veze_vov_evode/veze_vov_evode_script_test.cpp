@@ -198,6 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Verdict::TryAgain, true}),
     [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
 
+TEST(VezeVovEvodeScoring, ARemarkLeftFromAnEarlierPlayIsDropped) {
+    // A remark earned in a play whose results never showed (the player left) must not reach
+    // this play's results.
+    Stage stage(true);
+    JudgementScript::snark = VezeVovEvodeScript::kChatterRemark;
+    stage.script->isTutorial = false;
+    stage.script->Begin(0);
+    EXPECT_EQ(JudgementScript::snark, "");
+}
+
 TEST(VezeVovEvodeScoring, TheResultsGetTheCountsAndScoredMisses) {
     Stage stage;
     const std::vector<float>& responses = Responses();

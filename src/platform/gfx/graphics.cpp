@@ -27,7 +27,7 @@ namespace {
 // Pictures kept, in screens' worth of pixels (a texture counts as much again as its pixels):
 // in a window a stage's sprites at the scale it loads at (kept whatever the budget) and at the
 // zoom in view; headless draws only screenshots.
-constexpr size_t kBudgetScreensWindowed = 11;
+constexpr size_t kBudgetScreensWindowed = 10;
 constexpr size_t kBudgetScreensHeadless = 4;
 constexpr size_t kMinBudgetBytes = static_cast<size_t>(48) << 20;
 // A sprite's only picture up to this size stays over the budget (a window's stand-in).

@@ -99,8 +99,10 @@ public:
     void SetExactRasters(bool exact) { exactRasters_ = exact; }
     // Asks the workers for every picture the active scene's sprites, masks and animations can
     // show at the cameras' present scales (done on the first frame drawn of each scene). In a
-    // window the scene is then held back, a few milliseconds of waiting a frame, until the
-    // workers have them all (or a second has passed), so no frame stalls while they draw.
+    // window that includes objects still inactive since they were built, the pictures are kept
+    // whatever the budget while the scene runs (stand-ins for any zoom), and the scene is held
+    // back, a few milliseconds of waiting a frame, until the workers have them all (or about a
+    // second has passed), so no frame stalls while they draw.
     void PrepareScene();
     // The masks live this frame, for renderers that ask.
     struct LiveMask {

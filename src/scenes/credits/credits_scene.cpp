@@ -64,7 +64,7 @@ SceneObject* BuildPage(Scene& scene, SceneObject* board, const char* name, const
                        Column left, Column right) {
     SceneObject* page = Place(scene, name, board, {0, 0.3f});
     Place(scene, "Paper", page, {})
-        ->AddComponent<SpriteRenderer>("ui/credits/panel", "UI", kOrder + 1);
+        ->AddComponent<SpriteRenderer>("ui/credits/credits_panel", "UI", kOrder + 1);
     SceneObject* title = Place(scene, "Header", page, {0, 3.05f});
     AddLabel(title, header, 50, kCream, {8, 0.8f}, kOrder + 3);
     int column = 0;
@@ -92,10 +92,11 @@ void CreditsScript::Build(Scene& scene) {
         ->AddComponent<SpriteRenderer>("ui/disclaimer/disclaimer_bg", "Background", 0);
 
     SceneObject* root = Place(scene, "Credits Board", nullptr, {});
-    Place(scene, "Dim", root, {})->AddComponent<SpriteRenderer>("ui/credits/dim", "UI", kOrder);
+    Place(scene, "Dim", root, {})
+        ->AddComponent<SpriteRenderer>("ui/credits/credits_dim", "UI", kOrder);
     SceneObject* board = Place(scene, "Board", root, {0, -12});
     Place(scene, "Frame", board, {})
-        ->AddComponent<SpriteRenderer>("ui/credits/board", "UI", kOrder);
+        ->AddComponent<SpriteRenderer>("ui/credits/credits_board", "UI", kOrder);
 
     d.panel1 = BuildPage(
         scene, board, "Page 1", "<b>Credits</b>",
@@ -107,6 +108,13 @@ void CreditsScript::Build(Scene& scene) {
                           "SDL2 · SDL2_ttf · librsvg · cairo<br>libsndfile · libzip · PortAudio<br>"
                           "nlohmann-json · fmt · spdlog · CLI11"},
                          {"And you", "Every backer and everyone<br>who played this demo."});
+    // The title's canary and lamp keep the first page company.
+    SceneObject* canary = Place(scene, "Canary", d.panel1, {3.3f, -2.35f});
+    canary->SetLocalScale({0.8f, 0.8f});
+    canary->AddComponent<SpriteRenderer>("ui/title/title_canary", "UI", kOrder + 3);
+    SceneObject* lamp = Place(scene, "Lamp", d.panel1, {-3.3f, -2.2f});
+    lamp->SetLocalScale({0.5f, 0.5f});
+    lamp->AddComponent<SpriteRenderer>("ui/logo/logo_lamp", "UI", kOrder + 3);
     // A translated line, drawn through the overlay font.
     SceneObject* thanks = Place(scene, "Thanks Line", d.panel2, {0, -2.55f});
     AddLabel(thanks, "谢谢你的支持！", 46, Color::Hex(0xB8562A), {10, 0.8f}, kOrder + 3);

@@ -86,7 +86,7 @@ void BuildTitle(Scene& scene) {
     Place(scene, "Word", splash, {0, -0.1f})
         ->AddComponent<SpriteRenderer>("ui/logo/logo_word", "Default", 2);
     d.referenceCanary = Place(scene, "Canary", splash, {4.05f, 1.3f});
-    d.referenceCanary->AddComponent<SpriteRenderer>("ui/title/canary", "Default", 4);
+    d.referenceCanary->AddComponent<SpriteRenderer>("ui/title/title_canary", "Default", 4);
     d.referenceCanary->SetActive(false);
     SceneObject* subtitle = Place(scene, "Subtitle", splash, {0, -1.9f});
     AddLabel(subtitle, "一键节奏游戏", 50, kInk, {8, 0.8f}, 5);
@@ -102,7 +102,7 @@ void BuildTitle(Scene& scene) {
     // The menu: a paper card that slides up under the logo once the splash is dismissed.
     SceneObject* canvas = Place(scene, "Canvas", nullptr, {});
     SceneObject* panel = Place(scene, "Panel", canvas, {0, -12});
-    panel->AddComponent<SpriteRenderer>("ui/title/menu_panel", "UI", 10);
+    panel->AddComponent<SpriteRenderer>("ui/title/title_menu", "UI", 10);
     d.menuText =
         AddLabel(Place(scene, "Menu", panel, {0.2f, -0.15f}), "", 54, kInk, {7.4f, 4.4f}, 12);
     d.canvas = canvas->AddComponent<AnimatorComponent>("ui/title/canvas");

@@ -6,27 +6,9 @@
 #include "scenes/flow/camera_script.h"
 #include "scenes/flow/transition_manager.h"
 #include "scenes/settings/settings_script.h"
+#include "scenes/startup/startup_scenes.h"
 
 namespace lumo {
-
-namespace {
-
-constexpr const char* kMessage =
-    "<b>The sound could not be started.</b><br><br>"
-    "Lumo will use its portable sound engine from the next start.<br>"
-    "Press any key to quit, then start the game again.";
-
-void BuildScene(Scene& scene) {
-    SceneObject* camera = scene.CreateObject("Main Camera");
-    auto* cameraScript = camera->AddComponent<CameraScript>(Color::Black());
-    auto* transition = camera->AddComponent<TransitionManager>(
-        TransitionManager::Data{cameraScript, nullptr, nullptr});
-    SceneObject* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<SoundErrorScript>(
-        SoundErrorScript::Data{cameraScript, transition, kMessage});
-}
-
-}  // namespace
 
 SoundErrorScript::SoundErrorScript(Data data)
     : cameraScript(data.cameraScript),
@@ -34,7 +16,7 @@ SoundErrorScript::SoundErrorScript(Data data)
       defaultText(std::move(data.defaultText)) {}
 
 void SoundErrorScript::Register(App& app) {
-    app.Scenes().Register(kSceneName, BuildScene);
+    app.Scenes().Register(kSceneName, BuildSoundError);
 }
 
 void SoundErrorScript::Start() {

@@ -6,6 +6,7 @@
 #include "platform/scene/scene.h"
 #include "scenes/flow/flow.h"
 #include "scenes/startup/alpha_disclaimer_script.h"
+#include "scenes/startup/sound_error_script.h"
 #include "scenes/startup/startup_script.h"
 #include "scenes/startup/version.h"
 #include "stage/ui_palette.h"
@@ -105,7 +106,7 @@ SceneObject* BuildBoard(Scene& scene, const BoardTexts& t, std::vector<SceneObje
         ->AddComponent<SpriteRenderer>("ui/disclaimer/disclaimer_bg", "Background", 0);
     SceneObject* board = Place(scene, "Board", nullptr, {0, 0.25f});
     board->AddComponent<SpriteRenderer>("ui/disclaimer/disclaimer_board", "UI", 0);
-    Place(scene, "Icon", board, {0, 3.15f})->AddComponent<SpriteRenderer>(t.icon, "UI", 2);
+    Place(scene, "Icon", board, {0, 3.45f})->AddComponent<SpriteRenderer>(t.icon, "UI", 2);
     AddLabel(Place(scene, "Header", board, {0, 1.85f}), t.header,
              {.size = 64, .color = kInk, .order = 3});
     SceneObject* body = Place(scene, "Body", board, {0, -0.95f});
@@ -181,6 +182,19 @@ void BuildEngineDisclaimer(Scene& scene) {
 }
 
 }  // namespace
+
+void BuildSoundError(Scene& scene) {
+    SceneCamera c = AddCamera(scene, kWood);
+    BuildBoard(scene,
+               {"ui/disclaimer/icon_engine", "<b>The sound could not be started</b>",
+                "Lumo will use its portable sound engine from the next start.<br><br>"
+                "Press any key to quit, then start the game again.",
+                "Press any key to quit"},
+               nullptr);
+    AddVersionLabel(scene);
+    scene.CreateObject("Canvas")->AddComponent<SoundErrorScript>(
+        SoundErrorScript::Data{c.cameraScript, c.transitionManager, ""});
+}
 
 void RegisterStartupScenes(App& app) {
     app.Scenes().Register(StartupScript::kSceneName, BuildStartup);

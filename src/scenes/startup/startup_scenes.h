@@ -5,6 +5,10 @@
 namespace lumo {
 
 class App;
+class Scene;
+
+// The sound-error screen, on the board of the disclaimers.
+void BuildSoundError(Scene& scene);
 
 // Registers "Startup" (the logo, where a run begins), "AlphaDisclaimer" and
 // "EngineDisclaimer".

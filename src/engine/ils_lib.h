@@ -42,6 +42,9 @@ public:
     virtual bool ReinitAudio(LSSettings& settings) = 0;
     // major x 65536 + minor; 0 for the portable back end.
     virtual uint32_t getversion() = 0;
+    // Seconds the output adds after a sample is mixed, as the device or stream reports it
+    // (0 when unknown).
+    virtual double OutputLatency() const { return 0; }
     // Calls `deviceCallback` once per output device before returning; false when the back end
     // cannot list devices.
     virtual bool enumaudiodevices(const DeviceCallback& deviceCallback) = 0;

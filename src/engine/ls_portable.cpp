@@ -86,6 +86,10 @@ bool LSPortable::InitAudio(LSSettings& settings) {
     return true;
 }
 
+double LSPortable::OutputLatency() const {
+    return app.Audio().OutputLatency();
+}
+
 bool LSPortable::ReinitAudio(LSSettings& settings) {
     // The platform output keeps every source, clip, position and scheduled start across a
     // reset, so the sounds need no saving and reloading here.

@@ -97,6 +97,7 @@ public:
     void unpauseaudio() override {}
     uint64_t getmaxsample() override { return 0; }
     float getlimiterscale() override { return 0; }
+    double OutputLatency() const override;
     float getlimiterthreshold() override { return limiterThreshold; }
     void setlimiterthreshold(float v) override { limiterThreshold = v; }
     float getlimiterrelease() override { return limiterRelease; }

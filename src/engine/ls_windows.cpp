@@ -108,8 +108,19 @@ bool LSWindows::initaudio(uint32_t frameRate, bool exclusive, float bufferMs, fl
                           const std::optional<std::string>& deviceId) {
     LSDLL& dll = LSDLL::Get();
     std::u16string id = deviceId ? Utf8ToUtf16(*deviceId) : std::u16string();
-    return dll.initaudio(frameRate, B(exclusive), bufferMs, extraMs, B(useSleep), B(useMmcss),
-                         &exclusiveMs, &sharedMs, deviceId ? id.c_str() : nullptr) != 0;
+    const bool ok =
+        dll.initaudio(frameRate, B(exclusive), bufferMs, extraMs, B(useSleep), B(useMmcss),
+                      &exclusiveMs, &sharedMs, deviceId ? id.c_str() : nullptr) != 0;
+    if (ok) {
+        exclusive_ = exclusive;
+        exclusiveMs_ = exclusiveMs;
+        sharedMs_ = sharedMs;
+    }
+    return ok;
+}
+
+double LSWindows::OutputLatency() const {
+    return (exclusive_ ? exclusiveMs_ : sharedMs_) / 1000.0;
 }
 
 void LSWindows::seterrorfunc(LoggerFunc loggerFunc, bool duplicate) {

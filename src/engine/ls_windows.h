@@ -34,6 +34,7 @@ public:
     void unpauseaudio() override;
     uint64_t getmaxsample() override;
     float getlimiterscale() override;
+    double OutputLatency() const override;
     float getlimiterthreshold() override;
     void setlimiterthreshold(float limiterThresholdDbfs) override;
     float getlimiterrelease() override;
@@ -79,6 +80,12 @@ public:
     void setloop(uint32_t id, bool loop) override;
     bool getduckmusic(uint32_t id) override;
     void setduckmusic(uint32_t id, bool duckMusic) override;
+
+private:
+    // What the last successful initaudio reported, in ms.
+    bool exclusive_ = false;
+    float exclusiveMs_ = 0;
+    float sharedMs_ = 0;
 };
 
 }  // namespace lumo

@@ -87,6 +87,10 @@ void LumoStudio::BeforeSceneLoad(App& app) {
     InstantiateTemplate(app);
 }
 
+double LumoStudio::OutputLatency() {
+    return CallLibrary(0.0, [](ILSLib& lib) { return lib.OutputLatency(); });
+}
+
 double LumoStudio::InputOffset() {
     return state.inputOffset.load(std::memory_order_relaxed);
 }

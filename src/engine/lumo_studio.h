@@ -185,6 +185,8 @@ public:
     static constexpr const char* kInputOffsetKey = "InputOffsetMs";
     static constexpr double kMaxInputOffset = 0.25;
     static double InputOffset();
+    // Seconds the current engine's output adds, as its device reports it (0 when unknown).
+    static double OutputLatency();
     static void SetInputOffset(App& app, double seconds);
     // Reads the stored offset (launch hook; a value out of range is clamped).
     static void LoadInputOffset(App& app);

@@ -11,6 +11,9 @@
 
 namespace lumo {
 
+// The input offset calibration screen (not one of the keyed scenes).
+inline constexpr const char* kCalibrationScene = "OffsetCalibration";
+
 enum class Stage : int32_t {
     Legacy = 0,
     Menu = 256,

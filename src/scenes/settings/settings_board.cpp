@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -160,16 +161,24 @@ void SettingsScript::RedrawText() {
     if (board_.text) board_.text->SetText(SettingsText::OptionList(view));
     if (board_.description) board_.description->SetText(SettingsText::Description(view));
     if (board_.latency) {
-        // Only the portable engine's output reports its latency to the game.
-        const bool shown = page_ == static_cast<int32_t>(Page::Audio) &&
-                           LumoStudio::implementation == LSImplementation::Portable;
+        // What the engine's output reports, next to the sound check, and the calibrated input
+        // offset with the way to measure it.
+        const bool shown = page_ == static_cast<int32_t>(Page::Audio);
         board_.latency->Object()->SetActive(shown);
-        if (shown) board_.latency->SetText(LatencyLine(GetApp().Audio().OutputLatency()));
+        if (shown) {
+            board_.latency->SetText(LatencyLine(LumoStudio::OutputLatency()) + "\n" +
+                                    OffsetLine(LumoStudio::InputOffset()));
+        }
     }
 }
 
 std::string SettingsScript::LatencyLine(double seconds) {
     return fmt::format("Output latency: {:.1f} ms", std::max(seconds, 0.0) * 1000.0);
+}
+
+std::string SettingsScript::OffsetLine(double seconds) {
+    return fmt::format("Input offset: {:+d} ms (<b>C</b>: calibrate)",
+                       static_cast<int>(std::lround(seconds * 1000)));
 }
 
 // --- Lists
@@ -252,6 +261,14 @@ void SettingsScript::Update() {
             }
             RedrawText();
         }
+        return;
+    }
+
+    // The calibration screen comes back to the title, where the board lives.
+    if (page_ == static_cast<int32_t>(Page::Audio) && app.Input().GetKeyDown(Letter('C')) &&
+        app.Scenes().Has(kCalibrationScene)) {
+        app.GetPrefs().Save();
+        app.Scenes().LoadScene(kCalibrationScene);
         return;
     }
 

@@ -148,6 +148,7 @@ public:
 
     // "Output latency: 21.3 ms" for the latency the output reports, in seconds.
     static std::string LatencyLine(double seconds);
+    static std::string OffsetLine(double seconds);
 
     int32_t Selection() const { return selection_.load(); }
     int32_t CurrentPage() const { return page_; }

@@ -6,6 +6,7 @@
 #include "platform/gfx/gfx.h"
 #include "platform/log/log.h"
 #include "progress/progress.h"
+#include "publisher/ad_manager.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
 #include "scenes/stage_select/level_card_script.h"
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 #include <tuple>
 
 namespace lumo {
@@ -189,6 +191,12 @@ StepRoutine StageSelectScript::OnDirection(int dx, int dy) {
 StepRoutine StageSelectScript::OnAccept() {
     if (!acceptInput_) co_return;
     acceptInput_ = false;
+    try {
+        ADManager::Instance(GetApp()).ShowYS();
+    } catch (const std::exception& e) {
+        // The host's trouble is not the player's: the card still opens.
+        log::Error("Publisher request failed: {0}", e.what());
+    }
     if (data_.confirmSound) data_.confirmSound->Play();
     co_await NextFrame{};
     LevelCardScript* card = GetCurrentCard();

@@ -407,6 +407,7 @@ TEST_F(Board, ChangesApplyAtOnceAndAreStored) {
 TEST_F(Board, TheAudioPageShowsTheOutputLatency) {
     EXPECT_EQ(SettingsScript::LatencyLine(0.0213), "Output latency: 21.3 ms");
     EXPECT_EQ(SettingsScript::LatencyLine(-1), "Output latency: 0.0 ms");
+    EXPECT_EQ(SettingsScript::OffsetLine(-0.012), "Input offset: -12 ms (<b>C</b>: calibrate)");
     Boot();
     ToPage(0);
     TextLabel* latency = Label("Settings Board/Board/Description/Latency");
@@ -415,7 +416,7 @@ TEST_F(Board, TheAudioPageShowsTheOutputLatency) {
     Press(LumoStudio::VK_RIGHT);
     EXPECT_TRUE(latency->Object()->ActiveSelf());
     // The headless capture output has no latency of its own.
-    EXPECT_EQ(latency->Text(), "Output latency: 0.0 ms");
+    EXPECT_EQ(latency->Text(), "Output latency: 0.0 ms\nInput offset: +0 ms (<b>C</b>: calibrate)");
     Press(LumoStudio::VK_RIGHT);
     EXPECT_FALSE(latency->Object()->ActiveSelf());
 }

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,14 @@ bool Encode(const std::string& wav, const std::string& ogg, std::string* error) 
     }
     double quality = 0.5;
     sf_command(sink, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    const sf_count_t written = sf_writef_float(sink, samples.data(), frames);
+    // In slices: the Vorbis writer does not take a long song in one call.
+    sf_count_t written = 0;
+    while (written < frames) {
+        const sf_count_t slice = std::min<sf_count_t>(4096, frames - written);
+        const sf_count_t n = sf_writef_float(sink, samples.data() + written * in.channels, slice);
+        if (n <= 0) break;
+        written += n;
+    }
     sf_close(sink);
     if (written != frames) {
         *error = "short write to " + ogg;

@@ -1,6 +1,6 @@
 // Loading a remix of a 3-minute song: the archive read, the document parsed and planned, and
 // the song decoded, as a custom scene does before its interpreter starts. Goal: under 300 ms.
-// The song is made here (a chord with a beat, encoded as Ogg Vorbis at quality 0.5), so the
+// The song is made here (a chord with a beat, 44.1 kHz stereo, Ogg Vorbis at quality 0.5), so the
 // figure does not depend on files outside the build.
 
 #include "platform/audio/audio.h"
@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRate = 48000;
+constexpr int kRate = 44100;  // as most Ogg Vorbis songs are
 constexpr double kSeconds = 180;
 constexpr float kBpm = 120;
 
@@ -147,6 +147,32 @@ void RemixLoad(benchmark::State& state) {
     state.counters["targets"] = static_cast<double>(targets);
 }
 BENCHMARK(RemixLoad)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+// The parts: the archive with the document and its plan, and the song's decoding alone.
+void RemixArchiveAndDocument(benchmark::State& state) {
+    const fs::path& riq = Remix();
+    for (auto _ : state) {
+        std::string error;
+        auto archive = lumo::remix::ReadRemixArchive(riq, &error);
+        auto remix = lumo::remix::ParseRemix(*archive->document, nullptr);
+        auto plan =
+            lumo::remix::PlanVezozeDeraRemix(lumo::remix::SortedEntities(remix->entities), &error);
+        benchmark::DoNotOptimize(plan);
+    }
+}
+BENCHMARK(RemixArchiveAndDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RemixSongDecode(benchmark::State& state) {
+    std::string error;
+    const auto archive = lumo::remix::ReadRemixArchive(Remix(), &error);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(archive->song->data());
+    for (auto _ : state) {
+        auto clip = lumo::audio::LoadClipMemory(std::span(bytes, archive->song->size()), "song.ogg",
+                                                &error);
+        benchmark::DoNotOptimize(clip);
+    }
+}
+BENCHMARK(RemixSongDecode)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 }  // namespace
 

@@ -339,7 +339,7 @@ PhotoScript* BuildPhoto(Scene& scene, int index, Scheduler* scheduler,
     SceneObject* content = Object(scene, "Content", picture, {0, 0});
     Sprite(scene, "Seal", content, {0, -0.95f}, "photo_seal", kLayer, 5, 1, kOutside);
     SpriteRenderer* ball =
-        Sprite(scene, "Ball", content, {0, 0.2f}, "ball", kLayer, 7, 1, kOutside);
+        Sprite(scene, "Ball", content, {0, 0.62f}, "ball", kLayer, 7, 1, kOutside);
     ball->Object()->SetLocalScale({0.8f, 0.8f});
     data.ball = ball->Object();
     data.splashFront =

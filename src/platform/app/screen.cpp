@@ -177,6 +177,11 @@ void Screen::SetVSyncCount(int count) {
     if (renderer_ && !headless_) renderer_->SetVSync(vSyncCount_ > 0);
 }
 
+void Screen::SetCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    if (!headless_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 double Screen::MaximumDeltaTime() const {
     return time_->maximumDeltaTime;
 }

@@ -85,6 +85,10 @@ public:
     double MaximumDeltaTime() const;
     void SetMaximumDeltaTime(double seconds);
 
+    // The system's mouse pointer over the window (a headless screen has none).
+    bool CursorVisible() const { return cursorVisible_; }
+    void SetCursorVisible(bool visible);
+
     Renderer* GetRenderer() const { return renderer_.get(); }
     SDL_Window* Window() const { return window_; }
     bool Headless() const { return headless_; }
@@ -97,6 +101,7 @@ public:
 
 private:
     bool headless_;
+    bool cursorVisible_ = true;
     int width_;
     int height_;
     // The last size asked for (a headless picture keeps the size it was opened with).

@@ -14,6 +14,7 @@
 #include "stage/ui_palette.h"
 #include "timing/timing.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -204,6 +205,15 @@ void BuildStageSelect(Scene& scene) {
 void RegisterStageSelectScene(App& app) {
     app.Scenes().Register(LumoSceneManager::GetSceneName(SceneKey::StageSelect),
                           [](Scene& scene) { BuildStageSelect(scene); });
+    // The game is played with keys and buttons: once the first scene is up, the mouse pointer
+    // goes for the rest of the run.
+    app.AddLaunchHook(LaunchPhase::BeforeFirstScene, [](App& a) {
+        auto id = std::make_shared<int>(-1);
+        *id = a.Scenes().AddSceneLoadedListener([&a, id](Scene&, LoadSceneMode) {
+            a.GetScreen().SetCursorVisible(false);
+            a.Scenes().RemoveSceneLoadedListener(*id);
+        });
+    });
 }
 
 }  // namespace lumo

@@ -36,9 +36,11 @@ build/tools/save_kill_stress/save_kill_stress --lumo build/src/lumo \
 
 if [ "$tsan" = 1 ]; then
   # Threaded code (press thread, miss timer, audio callback) is checked under ThreadSanitizer.
-  build build-tsan -DLUMO_SANITIZE=thread -DLUMO_BUILD_BENCH=OFF
+  # Only the program of the files with threaded tests is built here.
+  cmake -S . -B build-tsan -G Ninja -DLUMO_WERROR=ON -DLUMO_SANITIZE=thread -DLUMO_BUILD_BENCH=OFF
+  cmake --build build-tsan -j "$jobs" --target lumo_threaded_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    build-tsan/tests/lumo_tests --gtest_filter='*Threaded*'
+    build-tsan/tests/lumo_threaded_tests --gtest_filter='*Threaded*'
 fi
 
 if [ "$asan" = 1 ]; then

@@ -83,7 +83,7 @@ int main() {
 
     const KeyCode space = XKeysymToKeycode(display, XK_space);
     std::vector<double> ms;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 200; ++i) {
         // The peak meter holds the loudest sample since the output started: a fresh output
         // per press makes its first rise the response's first sample.
         if (i > 0 && !lib.initaudio(0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr)) break;

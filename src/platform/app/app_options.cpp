@@ -76,6 +76,10 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, in
         o.arguments.emplace_back(argv[i]);
 
     CLI::App cli{"Lumo: a one-button rhythm game.", "lumo"};
+    // Handled before these options are read (src/main.cpp).
+    cli.footer(
+        "Also:\n  lumo --version              Print the version and exit\n"
+        "  lumo check FILE.riq         Check a remix without playing it; exit 0 when playable");
     std::vector<std::string> shots;
     std::vector<std::string> files;
     std::string resolution;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo::audio {
@@ -262,5 +263,8 @@ private:
 std::shared_ptr<AudioClip> LoadClipFile(const std::filesystem::path& path, std::string* error);
 std::shared_ptr<AudioClip> LoadClipMemory(std::span<const uint8_t> bytes, std::string name,
                                           std::string* error);
+// A game asset by its path under the assets folder ("audio/ui/click.wav"). A clip that cannot
+// be loaded is logged once, naming the asset, and gives null: the sound then stays silent.
+std::shared_ptr<AudioClip> LoadClipAsset(std::string_view relative);
 
 }  // namespace lumo::audio

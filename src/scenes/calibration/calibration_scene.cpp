@@ -180,15 +180,11 @@ void BuildCalibration(Scene& scene) {
 
     SceneObject* musicObject = scene.CreateObject("Music");
     LumoSound* music = nullptr;
-    std::string error;
-    if (auto clip =
-            audio::LoadClipFile(files::AssetPath("audio/ui/calibration/click_track.wav"), &error)) {
+    if (auto clip = audio::LoadClipAsset("audio/ui/calibration/click_track.wav")) {
         LumoSound::Data d;
         d.audioClip = std::move(clip);
         d.bus = Bus::Music;
         music = musicObject->AddComponent<LumoSound>(d);
-    } else {
-        log::Error("Cannot load audio/ui/calibration/click_track.wav: {0}", error);
     }
     auto* musicFader = musicObject->AddComponent<VolumeFader>();
 

@@ -70,11 +70,8 @@ AnimatorComponent* Animate(SceneObject* o, std::string_view controller) {
 LumoSound* Sound(Scene& scene, SceneObject* parent, const char* name, const char* file, Bus bus,
                  bool loop = false) {
     SceneObject* o = scene.CreateObject(name, parent);
-    const std::string relative = std::string("audio/dozeder_adadovi/") + file;
-    std::string error;
     LumoSound::Data data;
-    data.audioClip = audio::LoadClipFile(files::AssetPath(relative), &error);
-    if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", relative, error);
+    data.audioClip = audio::LoadClipAsset(std::string("audio/dozeder_adadovi/") + file);
     data.bus = bus;
     data.loop = loop;
     auto* sound = o->AddComponent<LumoSound>(data);

@@ -123,15 +123,11 @@ void BuildTitleCard(Scene& scene, const TitleCardDef& def) {
 
     SceneObject* audio = scene.CreateObject("Music");
     LumoSound* music = nullptr;
-    const std::string relative = std::string(def.musicFolder) + def.music;
-    std::string error;
-    if (auto clip = audio::LoadClipFile(files::AssetPath(relative), &error)) {
+    if (auto clip = audio::LoadClipAsset(std::string(def.musicFolder) + def.music)) {
         LumoSound::Data d;
         d.audioClip = std::move(clip);
         d.bus = Bus::Music;
         music = audio->AddComponent<LumoSound>(d);
-    } else {
-        log::Error("Cannot load sound {0}: {1}", relative, error);
     }
     audio->AddComponent<VolumeFader>();
 
@@ -155,16 +151,11 @@ void BuildTitleCard(Scene& scene, const TitleCardDef& def) {
         bay.card = data;
         bay.shutter = BuildShutter(scene, cameraObject);
         bay.music = music;
-        std::string shutterError;
-        if (auto clip = audio::LoadClipFile(
-                files::AssetPath("audio/dozeder_adadovi/title_shutter.wav"), &shutterError)) {
+        if (auto clip = audio::LoadClipAsset("audio/dozeder_adadovi/title_shutter.wav")) {
             LumoSound::Data d;
             d.audioClip = std::move(clip);
             d.bus = Bus::Sfx;
             bay.shutterSound = scene.CreateObject("Shutter Sound")->AddComponent<LumoSound>(d);
-        } else {
-            log::Error("Cannot load sound audio/dozeder_adadovi/title_shutter.wav: {0}",
-                       shutterError);
         }
         clocks->AddComponent<DozederAdadoviTitleScript>(bay);
     } else {

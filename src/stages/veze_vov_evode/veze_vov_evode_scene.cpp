@@ -69,11 +69,8 @@ void Effect(Scene& scene, const char* name, SceneObject* parent, Vec2 position, 
 LumoSound* Sound(Scene& scene, SceneObject* parent, const char* name, const char* file, Bus bus,
                  float pan = 0) {
     SceneObject* o = scene.CreateObject(name, parent);
-    const std::string relative = std::string("audio/veze_vov_evode/") + file;
-    std::string error;
     LumoSound::Data data;
-    data.audioClip = audio::LoadClipFile(files::AssetPath(relative), &error);
-    if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", relative, error);
+    data.audioClip = audio::LoadClipAsset(std::string("audio/veze_vov_evode/") + file);
     data.bus = bus;
     data.pan = pan;
     auto* sound = o->AddComponent<LumoSound>(data);

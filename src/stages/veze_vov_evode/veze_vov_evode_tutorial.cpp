@@ -210,26 +210,19 @@ void BuildVezeVovEvodeTutorial(Scene& scene) {
     VezeVovEvodeScript* script = veze_vov_evode::BuildRoom(scene, true);
     // The attempt's own backing instead of the stage's song (the sound loads when the scene
     // has been built, so its clip may still change here).
-    std::string error;
     if (LumoSound* music = MusicOf(script)) {
-        if (auto clip = audio::LoadClipFile(
-                files::AssetPath("audio/veze_vov_evode/tutorial_music.wav"), &error)) {
+        if (auto clip = audio::LoadClipAsset("audio/veze_vov_evode/tutorial_music.wav")) {
             music->audioClip = std::move(clip);
-        } else {
-            log::Error("Cannot load sound audio/veze_vov_evode/tutorial_music.wav: {0}", error);
         }
     }
     SceneObject* ambienceObject = scene.CreateObject("Ambience");
     LumoSound* ambience = nullptr;
-    if (auto clip = audio::LoadClipFile(
-            files::AssetPath("audio/veze_vov_evode/tutorial_ambience.wav"), &error)) {
+    if (auto clip = audio::LoadClipAsset("audio/veze_vov_evode/tutorial_ambience.wav")) {
         LumoSound::Data d;
         d.audioClip = std::move(clip);
         d.bus = Bus::Music;
         d.loop = true;
         ambience = ambienceObject->AddComponent<LumoSound>(d);
-    } else {
-        log::Error("Cannot load sound audio/veze_vov_evode/tutorial_ambience.wav: {0}", error);
     }
     ambienceObject->AddComponent<VolumeFader>();
 

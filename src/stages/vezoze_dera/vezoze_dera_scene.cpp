@@ -69,29 +69,14 @@ SpriteRenderer* Sprite(Scene& scene, const char* name, SceneObject* parent, Vec2
 
 // A sound on its own object. A clip that cannot be loaded is logged; the sound then stays
 // silent and the stage plays on.
+// A sound of the stage's folder on its own object, with its fader.
 LumoSound* Sound(Scene& scene, SceneObject* parent, const char* name, const char* file, Bus bus,
-                 float pan = 0) {
+                 float pan = 0, const char* folder = "audio/vezoze_dera/") {
     SceneObject* o = scene.CreateObject(name, parent);
-    const std::string relative = std::string("audio/vezoze_dera/") + file;
-    std::string error;
     LumoSound::Data data;
-    data.audioClip = audio::LoadClipFile(files::AssetPath(relative), &error);
-    if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", relative, error);
+    data.audioClip = audio::LoadClipAsset(std::string(folder) + file);
     data.bus = bus;
     data.pan = pan;
-    auto* sound = o->AddComponent<LumoSound>(data);
-    o->AddComponent<VolumeFader>();
-    return sound;
-}
-
-LumoSound* CommonSound(Scene& scene, SceneObject* parent, const char* name, const char* file) {
-    SceneObject* o = scene.CreateObject(name, parent);
-    const std::string relative = std::string("audio/common/") + file;
-    std::string error;
-    LumoSound::Data data;
-    data.audioClip = audio::LoadClipFile(files::AssetPath(relative), &error);
-    if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", relative, error);
-    data.bus = Bus::Sfx;
     auto* sound = o->AddComponent<LumoSound>(data);
     o->AddComponent<VolumeFader>();
     return sound;
@@ -406,8 +391,10 @@ void BuildWorkshop(Scene& scene, bool tutorial) {
     }
 
     SceneObject* metronome = scene.CreateObject("Metronome");
-    LumoSound* high = CommonSound(scene, metronome, "High", "metronome_high.wav");
-    LumoSound* low = CommonSound(scene, metronome, "Low", "metronome_low.wav");
+    LumoSound* high =
+        Sound(scene, metronome, "High", "metronome_high.wav", Bus::Sfx, 0, "audio/common/");
+    LumoSound* low =
+        Sound(scene, metronome, "Low", "metronome_low.wav", Bus::Sfx, 0, "audio/common/");
     data.metronome =
         metronome->AddComponent<MetronomeScript>(MetronomeScript::Data{jukebox, high, low, false});
     LumoSound* ambience = Sound(scene, audio, "Ambience", "tutorial_ambience.wav", Bus::Music);

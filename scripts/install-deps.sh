@@ -17,6 +17,8 @@ packages=(
   jackd2 libjack-jackd2-dev libxi-dev libxtst-dev libevdev-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sox xvfb x11-utils xdotool
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # remix tests: archives made with the zip command, Ogg Vorbis songs from the sound theme
   zip sound-theme-freedesktop
 )

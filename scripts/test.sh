@@ -33,6 +33,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # Saves survive SIGKILL at any moment: a short kill test (scripts/kill-stress.sh runs 1000).
 build/tools/save_kill_stress/save_kill_stress --lumo build/src/lumo \
   --input-script tests/data/vezoze_dera/perfect_run.txt --trials 16 --jobs "$jobs"
+scripts/soak.sh --build build --rounds 3  # long play: flat memory, threads, files (soak.sh: 100)
 
 if [ "$tsan" = 1 ]; then
   # Threaded code (press thread, miss timer, audio callback) is checked under ThreadSanitizer.

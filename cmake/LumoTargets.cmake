@@ -20,9 +20,14 @@ if(LUMO_FUZZ)
   target_compile_options(lumo_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(lumo_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(LUMO_PREBUILT_ASSETS)
+  set(lumo_build_assets "${LUMO_PREBUILT_ASSETS}")
+else()
+  set(lumo_build_assets "${CMAKE_BINARY_DIR}/assets")
+endif()
 target_compile_definitions(lumo_flags INTERFACE
   LUMO_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets"
-  LUMO_BUILD_ASSETS="${CMAKE_BINARY_DIR}/assets")
+  LUMO_BUILD_ASSETS="${lumo_build_assets}")
 
 # lumo_library(<name> <folder> [ALSO <folder>...] [EXCLUDE <folder>...] [DEPS ...]): a static
 # library of every .cpp below <folder> and the ALSO folders, leaving out the EXCLUDE folders

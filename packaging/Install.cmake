@@ -17,7 +17,7 @@ set(lumo_installed_assets ${CMAKE_INSTALL_DATADIR}/lumo/assets)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/sprites ${CMAKE_SOURCE_DIR}/assets/anim
   DESTINATION ${lumo_installed_assets})
 # Sounds are rendered from their scores by the build.
-install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/audio DESTINATION ${lumo_installed_assets}
+install(DIRECTORY ${lumo_build_assets}/audio DESTINATION ${lumo_installed_assets}
   FILES_MATCHING PATTERN "*.wav")
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lumo.desktop

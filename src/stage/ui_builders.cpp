@@ -3,9 +3,7 @@
 #include "engine/engine.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
-#include "platform/files/files.h"
 #include "platform/gfx/gfx.h"
-#include "platform/log/log.h"
 #include "platform/scene/scene.h"
 #include "stage/dialogue.h"
 #include "stage/ui_palette.h"
@@ -28,10 +26,7 @@ LumoSound* AddSound(SceneObject* object, const std::string& asset, Bus bus, floa
     data.bus = bus;
     data.volume = volume;
     if (!asset.empty()) {
-        std::string error;
-        const auto path = files::AssetPath(asset);
-        data.audioClip = audio::LoadClipFile(path, &error);
-        if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", path.string(), error);
+        data.audioClip = audio::LoadClipAsset(asset);
     }
     return object->AddComponent<LumoSound>(std::move(data));
 }

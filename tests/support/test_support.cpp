@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -48,7 +49,9 @@ std::string Quote(const std::string& s) {
 }  // namespace
 
 ProcessResult RunLumo(const std::vector<std::string>& arguments) {
-    std::string command = Quote(LUMO_EXE);
+    // LUMO_TEST_EXE runs the same tests against another build of the game (a sanitizer build).
+    const char* exe = std::getenv("LUMO_TEST_EXE");
+    std::string command = Quote(exe && *exe ? exe : LUMO_EXE);
     for (const auto& a : arguments)
         command += " " + Quote(a);
     command += " 2>&1";

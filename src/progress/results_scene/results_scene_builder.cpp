@@ -3,9 +3,7 @@
 #include "engine/engine.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
-#include "platform/files/files.h"
 #include "platform/gfx/gfx.h"
-#include "platform/log/log.h"
 #include "platform/scene/scene.h"
 #include "progress/results_scene/results_script.h"
 #include "scenes/flow/flow.h"
@@ -61,10 +59,7 @@ LumoSound* AddSound(SceneObject* parent, Scene& scene, const char* name, const c
     LumoSound::Data data;
     data.bus = bus;
     data.loop = loop;
-    std::string error;
-    const auto path = files::AssetPath(asset);
-    data.audioClip = audio::LoadClipFile(path, &error);
-    if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", path.string(), error);
+    data.audioClip = audio::LoadClipAsset(asset);
     return scene.CreateObject(name, parent)->AddComponent<LumoSound>(std::move(data));
 }
 

@@ -4,9 +4,7 @@
 #include "platform/anim/anim.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio.h"
-#include "platform/files/files.h"
 #include "platform/gfx/gfx.h"
-#include "platform/log/log.h"
 #include "platform/scene/scene.h"
 #include "publisher/translate_help.h"
 #include "stage/ui_palette.h"
@@ -47,10 +45,7 @@ TextLabel* AddLabel(SceneObject* o, std::string_view text, float size, Color col
 LumoSound* AddSound(Scene& scene, SceneObject* parent, const char* name, const char* asset) {
     LumoSound::Data data;
     data.bus = Bus::Sfx;
-    std::string error;
-    const auto path = files::AssetPath(asset);
-    data.audioClip = audio::LoadClipFile(path, &error);
-    if (!data.audioClip) log::Error("Cannot load sound {0}: {1}", path.string(), error);
+    data.audioClip = audio::LoadClipAsset(asset);
     return scene.CreateObject(name, parent)->AddComponent<LumoSound>(std::move(data));
 }
 

@@ -24,19 +24,12 @@ constexpr float kFirstTarget = 4;
 constexpr float kLastTarget = 11;
 constexpr double kSummaryBeat = 13;
 
-std::shared_ptr<const audio::AudioClip> LoadClip(const char* relative) {
-    std::string error;
-    auto clip = audio::LoadClipFile(files::AssetPath(relative), &error);
-    if (!clip) log::Error("Cannot load {0}: {1}", relative, error);
-    return clip;
-}
-
 // A sound object with its fader; null sound when the clip is missing.
 LumoSound* AddSound(Scene& scene, const char* name, const char* clip, Bus bus,
                     SceneObject* parent = nullptr) {
     SceneObject* object = scene.CreateObject(name, parent);
     LumoSound* sound = nullptr;
-    if (auto data = LoadClip(clip)) {
+    if (auto data = audio::LoadClipAsset(clip)) {
         LumoSound::Data d;
         d.audioClip = std::move(data);
         d.bus = bus;

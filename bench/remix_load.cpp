@@ -4,6 +4,7 @@
 // figure does not depend on files outside the build.
 
 #include "platform/audio/audio.h"
+#include "platform/audio/decoder.h"
 #include "remix/riq_archive.h"
 #include "remix/riq_remix.h"
 #include "remix/vezoze_dera_remix_plan.h"
@@ -173,6 +174,28 @@ void RemixSongDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(RemixSongDecode)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+// The same song read in one pass on one thread, as it was before the segments: the figure to
+// compare the one above with on the same machine at the same moment.
+void RemixSongDecodeOnePass(benchmark::State& state) {
+    std::string error;
+    const auto archive = lumo::remix::ReadRemixArchive(Remix(), &error);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(archive->song->data());
+    const lumo::audio::detail::SoundSource source{
+        {}, std::span(bytes, archive->song->size()), true};
+    for (auto _ : state) {
+        lumo::audio::detail::Decoder decoder(source);
+        const auto channels = static_cast<size_t>(decoder.Info().channels);
+        std::vector<float> samples;
+        samples.reserve(static_cast<size_t>(decoder.Info().frames) * channels);
+        std::vector<float> chunk(16384 * channels);
+        for (sf_count_t got; (got = sf_readf_float(decoder.File(), chunk.data(), 16384)) > 0;)
+            samples.insert(samples.end(), chunk.begin(),
+                           chunk.begin() + static_cast<std::ptrdiff_t>(got * channels));
+        benchmark::DoNotOptimize(samples.data());
+    }
+}
+BENCHMARK(RemixSongDecodeOnePass)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 }  // namespace
 

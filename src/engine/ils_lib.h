@@ -11,11 +11,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace lumo {
+
+namespace audio {
+class AudioClip;
+}
 
 // Raised by a back end whose native library cannot be used (missing, lacking an export, wrong
 // version). The facade catches it where a failure has a defined result.
@@ -96,6 +101,14 @@ public:
     // `size` bytes of interleaved 16-bit signed little-endian stereo PCM at `frequency` Hz.
     virtual uint32_t loaddata(const uint8_t* data, uint32_t size, uint32_t frequency,
                               uint32_t bus) = 0;
+    // The game's clip, to be played exactly as loaddata would play its 16-bit stereo bytes,
+    // handed over without making them: a back end that plays the clip's own samples answers
+    // the sound id (INVALID_ID when it cannot load it); the others answer nothing, and the
+    // caller converts the clip for loaddata.
+    virtual std::optional<uint32_t> loadclip(const std::shared_ptr<const audio::AudioClip>&,
+                                             uint32_t /*bus*/) {
+        return std::nullopt;
+    }
     virtual void unload(uint32_t id) = 0;
     // Start soundId when the position of referenceId reaches `seconds`.
     virtual void schedulesound(uint32_t soundId, uint32_t referenceId, double seconds) = 0;

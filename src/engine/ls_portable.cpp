@@ -128,7 +128,7 @@ void LSPortable::freeinput() {
 }
 
 void LSPortable::TickKeys() {
-    const InputState& input = app.Input();
+    InputState& input = app.Input();
     // One reading pair per frame maps device ticks onto the clock.
     const bool running = clockRunning.load();
     const uint32_t ticksNow = running ? DeviceEvents::Ticks() : 0;
@@ -140,7 +140,11 @@ void LSPortable::TickKeys() {
                 pressClock.store(ClockAtTicks(*ticks, ticksNow, clockNow));
                 pressThread.store(std::this_thread::get_id());
             }
-            onButtonDown(code);
+            {
+                // Handlers judging the press can tell which one it is (recorded input).
+                InputState::PressHandling handling(input, key);
+                onButtonDown(code);
+            }
             pressThread.store(std::thread::id{});
         }
         if (input.GetKeyUp(key) && onButtonUp) onButtonUp(code);
@@ -369,8 +373,6 @@ bool LSPortable::isscheduled(uint32_t id) {
 uint32_t LSPortable::loaddata(const uint8_t* data, uint32_t size, uint32_t frequency,
                               uint32_t /*bus*/) {
     if (!data && size > 0) return INVALID_ID;
-    const uint32_t id = nextId;
-    const std::string name = "LumoSound " + std::to_string(id);
     const size_t frames = size / 4;
     std::vector<float> samples(frames * 2);
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -379,9 +381,19 @@ uint32_t LSPortable::loaddata(const uint8_t* data, uint32_t size, uint32_t frequ
         samples[i] = static_cast<float>(sample) / 32767.0f;
     }
     if (frequency > static_cast<uint32_t>(INT32_MAX)) return INVALID_ID;
-    std::shared_ptr<const audio::AudioClip> clip =
-        audio::AudioClip::Create(name, 2, static_cast<int>(frequency), std::move(samples));
+    return AddSound(audio::AudioClip::Create(SoundName(nextId), 2, static_cast<int>(frequency),
+                                             std::move(samples)));
+}
+
+std::optional<uint32_t> LSPortable::loadclip(const std::shared_ptr<const audio::AudioClip>& clip,
+                                             uint32_t /*bus*/) {
+    return AddSound(audio::AudioClip::Pcm16Of(SoundName(nextId), clip, true));
+}
+
+uint32_t LSPortable::AddSound(std::shared_ptr<const audio::AudioClip> clip) {
     if (!clip) return INVALID_ID;
+    const uint32_t id = nextId;
+    const std::string name = SoundName(id);
     // Resample now, while loading, rather than in the frame that first plays it.
     clip->Prepare(app.Audio().GetMixer().SampleRate());
 

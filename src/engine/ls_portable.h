@@ -127,6 +127,9 @@ public:
     uint32_t loadfile(const std::string&, uint32_t) override { return INVALID_ID; }
     uint32_t loaddata(const uint8_t* data, uint32_t size, uint32_t frequency,
                       uint32_t bus) override;
+    // Plays the clip's own samples through 16 bits: the sound shares them with the game.
+    std::optional<uint32_t> loadclip(const std::shared_ptr<const audio::AudioClip>& clip,
+                                     uint32_t bus) override;
     void unload(uint32_t id) override;
     void schedulesound(uint32_t soundId, uint32_t referenceId, double seconds) override;
     void scheduleclock(uint32_t soundId, double seconds) override;
@@ -159,6 +162,9 @@ public:
 
 private:
     Sound* Find(uint32_t id);  // call with soundsMutex held
+    // Makes the next sound of a clip named SoundName(nextId).
+    uint32_t AddSound(std::shared_ptr<const audio::AudioClip> clip);
+    static std::string SoundName(uint32_t id) { return "LumoSound " + std::to_string(id); }
     void UpdateVolume(Sound& sound);
     // Scheduling; soundsMutex held. See the section comment in ls_portable.cpp.
     void StepSchedules();

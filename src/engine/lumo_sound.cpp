@@ -3,8 +3,8 @@
 #include "engine/lumo_studio.h"
 #include "platform/log/log.h"
 
-#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace lumo {
 
@@ -28,14 +28,6 @@ void Tell(uint32_t id, Fn&& fn) {
         fn(*LumoStudio::tslib);
     } catch (const LSLibraryError&) {
     }
-}
-
-int16_t ToPcm16(float sample) {
-    // Truncated toward zero; out-of-range samples are held at full scale.
-    const float scaled = sample * 32767.0f;
-    if (!(scaled > -32768.0f)) return std::isnan(scaled) ? 0 : -32768;
-    if (scaled >= 32767.0f) return 32767;
-    return static_cast<int16_t>(scaled);
 }
 
 }  // namespace
@@ -63,7 +55,7 @@ std::vector<uint8_t> LumoSound::ToPcm16Stereo(const audio::AudioClip& clip) {
         bytes[at++] = static_cast<uint8_t>(u >> 8);
     };
     for (float s : samples) {
-        const int16_t v = ToPcm16(s);
+        const int16_t v = audio::ToPcm16(s);
         put(v);
         if (mono) put(v);
     }
@@ -71,16 +63,23 @@ std::vector<uint8_t> LumoSound::ToPcm16Stereo(const audio::AudioClip& clip) {
 }
 
 void LumoSound::Awake() {
-    if (audioClip) {
-        std::vector<uint8_t> bytes = ToPcm16Stereo(*audioClip);
-        if (bytes.size() <= std::numeric_limits<uint32_t>::max() && LumoStudio::tslib) {
-            try {
-                id = LumoStudio::tslib->loaddata(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                 static_cast<uint32_t>(audioClip->SampleRate()),
-                                                 static_cast<uint32_t>(bus));
-            } catch (const LSLibraryError&) {
-                id = INVALID_ID;
+    if (audioClip && LumoStudio::tslib) {
+        try {
+            // A back end that plays the clip in place spares the music a second copy.
+            std::optional<uint32_t> shared =
+                LumoStudio::tslib->loadclip(audioClip, static_cast<uint32_t>(bus));
+            if (shared) {
+                id = *shared;
+            } else {
+                std::vector<uint8_t> bytes = ToPcm16Stereo(*audioClip);
+                if (bytes.size() <= std::numeric_limits<uint32_t>::max()) {
+                    id = LumoStudio::tslib->loaddata(
+                        bytes.data(), static_cast<uint32_t>(bytes.size()),
+                        static_cast<uint32_t>(audioClip->SampleRate()), static_cast<uint32_t>(bus));
+                }
             }
+        } catch (const LSLibraryError&) {
+            id = INVALID_ID;
         }
     }
     if (id == INVALID_ID) {

@@ -1,6 +1,7 @@
 #pragma once
 // LumoSound: the component through which a scene object owns one sound. When it wakes it loads
-// its clip into the audio library as 16-bit stereo PCM and pushes its scene-data settings; from
+// its clip into the audio library as 16-bit stereo PCM (the portable back end plays the clip's
+// own samples that way instead of taking a copy) and pushes its scene-data settings; from
 // then on every property and playback call goes to the library under its sound id. Destroying
 // the component unloads the sound.
 //

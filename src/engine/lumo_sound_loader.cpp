@@ -41,10 +41,7 @@ std::shared_ptr<ClipLoadOperation> ClipLoadOperation::Start(std::string path, st
     std::thread([op, path = std::move(path), name = std::move(name)] {
         std::string error;
         std::shared_ptr<audio::AudioClip> clip = audio::LoadClipFile(path, &error);
-        if (clip && !name.empty()) {
-            clip = audio::AudioClip::Create(name, clip->Channels(), clip->SampleRate(),
-                                            std::vector<float>(clip->GetData()));
-        }
+        if (clip && !name.empty()) clip = clip->Renamed(name);
         op->clip_ = std::move(clip);
         op->error_ = std::move(error);
         op->Complete();

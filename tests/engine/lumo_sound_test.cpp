@@ -4,9 +4,12 @@
 #include "engine/lumo_sound.h"
 #include "engine_test_util.h"
 #include "platform/audio/audio_source_component.h"
+#include "platform/audio/clip_data.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace lumo {
 namespace {
@@ -187,6 +190,53 @@ TEST(LumoSoundPortable, PlayingInSceneDataStartsTheSound) {
                      .IsPlaying());
     env.Frame();
     EXPECT_EQ(env.app->Scenes().FindObject("LumoSound 0"), nullptr);
+}
+
+// The portable back end plays the game's clip itself: no copy of the song, and the output is
+// the one the 16-bit bytes would have given, sample for sample.
+TEST(LumoSoundPortable, PlaysTheClipsOwnSamplesAsItsBytesWouldSound) {
+    auto clip = [](int channels) {
+        std::vector<float> samples(static_cast<size_t>(9600 * channels));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>(std::sin(0.013 * static_cast<double>(i)) * 1.1);
+        return audio::AudioClip::Create("song", channels, 48000, std::move(samples));
+    };
+    const std::shared_ptr<audio::AudioClip> clips[] = {clip(2), clip(1)};
+    auto rendered = [&](bool throughComponents) {
+        EngineApp env;
+        EXPECT_TRUE(env.Boot());
+        for (const auto& c : clips) {
+            if (throughComponents) {
+                LumoSound::Data data;
+                data.audioClip = c;
+                data.playing = true;
+                data.pan = c->Channels() == 1 ? -0.4f : 0.3f;
+                env.app->Scenes().ActiveScene()->CreateObject("Song")->AddComponent<LumoSound>(
+                    data);
+            } else {
+                const std::vector<uint8_t> bytes = LumoSound::ToPcm16Stereo(*c);
+                const uint32_t id = LumoStudio::tslib->loaddata(
+                    bytes.data(), static_cast<uint32_t>(bytes.size()), 48000, 0);
+                LumoStudio::tslib->setpan(id, c->Channels() == 1 ? -0.4f : 0.3f);
+                LumoStudio::tslib->play(id);
+            }
+        }
+        if (throughComponents) {
+            const auto shared = env.app->Scenes()
+                                    .FindObject("LumoSound 0")
+                                    ->GetComponent<AudioSourceComponent>()
+                                    ->Source()
+                                    .Clip();
+            EXPECT_EQ(shared->Channels(), 2);
+            EXPECT_EQ(shared->PlaybackData(48000)->samples, clips[0]->GetData().data());
+        }
+        env.RunUntil(0.25);
+        return env.rendered;
+    };
+    const std::vector<float> fromBytes = rendered(false);
+    const std::vector<float> shared = rendered(true);
+    EXPECT_GT(fromBytes.size(), 9600u * 2);
+    EXPECT_EQ(shared, fromBytes);
 }
 
 }  // namespace

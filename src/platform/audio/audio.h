@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,11 +23,21 @@ namespace lumo::audio {
 
 namespace detail {
 struct ClipData;
+enum class SampleForm : int32_t;
 struct MixerCore;
 struct SystemState;
 }  // namespace detail
 
 class Mixer;
+
+// A float sample as 16-bit PCM: x 32767, truncated toward zero, held at full scale (NaN is 0).
+// Inline: the mixer reads 16-bit clips through it on the audio thread.
+inline int16_t ToPcm16(float sample) {
+    const float scaled = sample * 32767.0f;
+    if (!(scaled > -32768.0f)) return std::isnan(scaled) ? 0 : -32768;
+    if (scaled >= 32767.0f) return 32767;
+    return static_cast<int16_t>(scaled);
+}
 
 // Sample data of a sound, immutable once created and shared between sources and threads.
 class AudioClip {
@@ -35,14 +46,22 @@ public:
     // below 1; a trailing partial frame is dropped.
     static std::shared_ptr<AudioClip> Create(std::string name, int channels, int sampleRate,
                                              std::vector<float> interleaved);
+    // The samples of `source` as 16-bit PCM would carry them (each ToPcm16(s) / 32767), as a
+    // stereo clip when `stereo` (a mono source on both channels), without copying them: a long
+    // song stays in memory once however many sounds play it. Null for a null source or one of
+    // more than two channels.
+    static std::shared_ptr<AudioClip> Pcm16Of(std::string name,
+                                              std::shared_ptr<const AudioClip> source, bool stereo);
+    // The same samples under another name, shared rather than copied.
+    std::shared_ptr<AudioClip> Renamed(std::string name) const;
 
     const std::string& Name() const { return name_; }
     int Channels() const { return channels_; }
     int SampleRate() const { return sampleRate_; }
     int64_t Frames() const { return frames_; }
     double Length() const;  // seconds
-    // The samples exactly as given.
-    const std::vector<float>& GetData() const { return *samples_; }
+    // The samples exactly as given. A clip made by Pcm16Of builds them (once) when first asked.
+    const std::vector<float>& GetData() const;
 
     // Converts the clip for playback at an output rate (resampled, folded to at most two
     // channels). Done once per rate on first use; call it ahead (e.g. while loading) to keep
@@ -55,16 +74,19 @@ private:
 
 public:
     AudioClip(Token, std::string name, int channels, int sampleRate,
-              std::shared_ptr<const std::vector<float>> samples);
+              std::shared_ptr<const std::vector<float>> samples, detail::SampleForm form);
 
 private:
     std::string name_;
     int channels_ = 1;
     int sampleRate_ = 48000;
     int64_t frames_ = 0;
+    // The float samples; for the 16-bit forms those of the source, read through ToPcm16.
     std::shared_ptr<const std::vector<float>> samples_;
+    detail::SampleForm form_;
     mutable std::mutex cacheMutex_;
-    mutable std::shared_ptr<const detail::ClipData> cache_;  // playback data, latest rate
+    mutable std::shared_ptr<const detail::ClipData> cache_;        // playback data, latest rate
+    mutable std::shared_ptr<const std::vector<float>> converted_;  // GetData of a 16-bit form
 };
 
 struct SourceId {

@@ -63,12 +63,13 @@ void SetTargets(Playback& pb, const float target[2], const Params& prm) {
     pb.gainLeft = prm.gainRampFrames;
 }
 
+template <SampleForm F, int Ch>
 float At(const ClipData& d, int64_t j, int c, bool loop) {
-    if (j >= 0 && j < d.frames) return d.samples[j * d.channels + c];
+    if (j >= 0 && j < d.frames) return SampleAt<F, Ch>(d.samples, j, c);
     if (!loop || d.frames == 0) return 0.0f;
     j %= d.frames;
     if (j < 0) j += d.frames;
-    return d.samples[j * d.channels + c];
+    return SampleAt<F, Ch>(d.samples, j, c);
 }
 
 // 4-point, 3rd-order Hermite; exact at whole positions.
@@ -79,18 +80,19 @@ float Hermite(float xm1, float x0, float x1, float x2, float t) {
     return ((c3 * t + c2) * t + c1) * t + x0;
 }
 
-template <int Ch>
+template <SampleForm F, int Ch>
 void Interpolate(const ClipData& d, double pos, bool loop, float s[2]) {
     const auto j = static_cast<int64_t>(pos);  // positions are never negative
     const auto t = static_cast<float>(pos - static_cast<double>(j));
     if (j >= 1 && j + 2 < d.frames) {
-        const float* p = d.samples + (j - 1) * Ch;
+        const float* p = d.samples;
         for (int c = 0; c < Ch; ++c)
-            s[c] = Hermite(p[c], p[Ch + c], p[2 * Ch + c], p[3 * Ch + c], t);
+            s[c] = Hermite(SampleAt<F, Ch>(p, j - 1, c), SampleAt<F, Ch>(p, j, c),
+                           SampleAt<F, Ch>(p, j + 1, c), SampleAt<F, Ch>(p, j + 2, c), t);
     } else {
         for (int c = 0; c < Ch; ++c) {
-            s[c] = Hermite(At(d, j - 1, c, loop), At(d, j, c, loop), At(d, j + 1, c, loop),
-                           At(d, j + 2, c, loop), t);
+            s[c] = Hermite(At<F, Ch>(d, j - 1, c, loop), At<F, Ch>(d, j, c, loop),
+                           At<F, Ch>(d, j + 1, c, loop), At<F, Ch>(d, j + 2, c, loop), t);
         }
     }
     if (Ch == 1) s[1] = s[0];
@@ -108,7 +110,7 @@ void StartSeam(Playback& pb, const Params& prm) {
 
 // Renders up to `count` frames; returns how many it rendered before the playback ended
 // (count if it still plays).
-template <int Ch>
+template <SampleForm F, int Ch>
 int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, const Params& prm) {
     const ClipData& d = *pb.data;
     const int64_t frames = d.frames;
@@ -124,13 +126,15 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
         if (steady && step == 1.0 && pb.env == 1.0f && static_cast<double>(whole) == pb.pos) {
             // Whole positions at normal speed: the samples as they are.
             const int n = static_cast<int>(std::min<int64_t>(count - i, frames - whole));
-            const float* x = d.samples + whole * Ch;
+            const float* x = d.samples;
             float* o = out + static_cast<ptrdiff_t>(i) * 2;
             const float g0 = pb.gain[0];
             const float g1 = pb.gain[1];
             for (int k = 0; k < n; ++k) {
-                o[2 * k] += x[k * Ch] * g0;
-                o[2 * k + 1] += x[k * Ch + Ch - 1] * g1;
+                const float l = SampleAt<F, Ch>(x, whole + k, 0);
+                const float r = Ch == 1 ? l : SampleAt<F, Ch>(x, whole + k, Ch - 1);
+                o[2 * k] += l * g0;
+                o[2 * k + 1] += r * g1;
             }
             i += n;
             pb.pos += n;
@@ -149,11 +153,15 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
             for (int k = 0; k < n; ++k) {
                 const auto j = static_cast<int64_t>(p);
                 const auto t = static_cast<float>(p - static_cast<double>(j));
-                const float* x = d.samples + (j - 1) * Ch;
-                const float l = Hermite(x[0], x[Ch], x[2 * Ch], x[3 * Ch], t);
-                const float r =
-                    Ch == 1 ? l
-                            : Hermite(x[Ch - 1], x[2 * Ch - 1], x[3 * Ch - 1], x[4 * Ch - 1], t);
+                const float* x = d.samples;
+                const float l =
+                    Hermite(SampleAt<F, Ch>(x, j - 1, 0), SampleAt<F, Ch>(x, j, 0),
+                            SampleAt<F, Ch>(x, j + 1, 0), SampleAt<F, Ch>(x, j + 2, 0), t);
+                const float r = Ch == 1 ? l
+                                        : Hermite(SampleAt<F, Ch>(x, j - 1, Ch - 1),
+                                                  SampleAt<F, Ch>(x, j, Ch - 1),
+                                                  SampleAt<F, Ch>(x, j + 1, Ch - 1),
+                                                  SampleAt<F, Ch>(x, j + 2, Ch - 1), t);
                 o[2 * k] += l * g0;
                 o[2 * k + 1] += r * g1;
                 p += step;
@@ -162,7 +170,7 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
             pb.pos = p;
         } else {
             float s[2];
-            Interpolate<Ch>(d, pb.pos, loop, s);
+            Interpolate<F, Ch>(d, pb.pos, loop, s);
             if (pb.seamLeft > 0) {
                 const float k = static_cast<float>(pb.seamLeft) * prm.invSeamFrames;
                 s[0] += pb.seam[0] * k;
@@ -206,8 +214,18 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
 }
 
 int Render(Playback& pb, float* out, int count, double step, bool loop, const Params& prm) {
-    if (pb.data->channels == 1) return RenderPlayback<1>(pb, out, count, step, loop, prm);
-    return RenderPlayback<2>(pb, out, count, step, loop, prm);
+    const bool mono = pb.data->channels == 1;
+    switch (pb.data->form) {
+        case SampleForm::Pcm16:
+            if (mono) return RenderPlayback<SampleForm::Pcm16, 1>(pb, out, count, step, loop, prm);
+            return RenderPlayback<SampleForm::Pcm16, 2>(pb, out, count, step, loop, prm);
+        case SampleForm::Pcm16Doubled:
+            return RenderPlayback<SampleForm::Pcm16Doubled, 2>(pb, out, count, step, loop, prm);
+        case SampleForm::Float:
+        default:
+            if (mono) return RenderPlayback<SampleForm::Float, 1>(pb, out, count, step, loop, prm);
+            return RenderPlayback<SampleForm::Float, 2>(pb, out, count, step, loop, prm);
+    }
 }
 
 double TimeOf(const Playback& pb) {

@@ -1,0 +1,159 @@
+// Clips that read another clip's samples through 16 bits: they play exactly what a clip of the
+// converted samples plays, without a copy of them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_test_util.h"
+#include "platform/audio/clip_data.h"
+
+namespace lumo::audio {
+namespace {
+
+using namespace lumo::audio::testing;
+
+// A song-like signal with the awkward values: truncation, full scale, beyond it, NaN.
+std::shared_ptr<AudioClip> Awkward(int channels, int rate, int64_t frames = 6000) {
+    std::vector<float> data(static_cast<size_t>(frames * channels));
+    for (int64_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c) {
+            float s =
+                static_cast<float>(0.6 * std::sin(0.01 * i * (c + 1)) + 0.3 * std::sin(0.37 * i));
+            if (i % 97 == 0) s = 1.0f;
+            if (i % 101 == 0) s = -1.3f;
+            if (i % 103 == 0) s = 1.0f / 32768.0f * static_cast<float>(c + 1);
+            if (i == 500) s = std::nanf("");
+            data[i * channels + c] = s;
+        }
+    }
+    return AudioClip::Create("song", channels, rate, std::move(data));
+}
+
+// What the 16-bit stereo hand-over made before: a stereo copy of the samples through 16 bits.
+std::shared_ptr<AudioClip> ConvertedCopy(const AudioClip& clip) {
+    std::vector<float> out;
+    for (float s : clip.GetData()) {
+        const float v = static_cast<float>(ToPcm16(s)) / 32767.0f;
+        out.push_back(v);
+        if (clip.Channels() == 1) out.push_back(v);
+    }
+    return AudioClip::Create("copy", 2, clip.SampleRate(), std::move(out));
+}
+
+struct PlayCase {
+    const char* name;
+    int channels;
+    int rate;
+    std::function<void(AudioSource&)> setup;
+};
+
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<float> Play(std::shared_ptr<const AudioClip> clip, const PlayCase& c) {
+    Mixer mixer(kRate);
+    clip->Prepare(kRate);
+    AudioSource s = mixer.CreateSource();
+    s.SetClip(std::move(clip));
+    c.setup(s);
+    return RenderFrames(mixer, 9000, 300);
+}
+
+const PlayCase kPlays[] = {
+    {"StereoAsItIs", 2, kRate, [](AudioSource& s) { s.Play(); }},
+    {"MonoOnBothChannels", 1, kRate, [](AudioSource& s) { s.Play(); }},
+    {"PitchedAndLooped", 2, kRate,
+     [](AudioSource& s) {
+         s.SetPitch(1.37f);
+         s.SetLoop(true);
+         s.Play();
+     }},
+    {"MonoSlowFromInside", 1, kRate,
+     [](AudioSource& s) {
+         s.SetPitch(0.5f);
+         s.SetTime(0.01);
+         s.Play();
+     }},
+    {"PannedQuieterWithAnEnd", 2, kRate,
+     [](AudioSource& s) {
+         s.SetPanStereo(-0.6f);
+         s.SetVolume(0.7f);
+         s.PlayScheduled(0.002);
+         s.SetScheduledEndTime(0.09);
+     }},
+    {"ResampledFrom44100", 2, 44100, [](AudioSource& s) { s.Play(); }},
+    {"MonoResampledAndLooped", 1, 22050,
+     [](AudioSource& s) {
+         s.SetLoop(true);
+         s.Play();
+     }},
+};
+
+class Pcm16Plays : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(Pcm16Plays, TheSameSamplesAsAConvertedCopy) {
+    const PlayCase& c = GetParam();
+    auto song = Awkward(c.channels, c.rate);
+    auto shared = AudioClip::Pcm16Of("shared", song, true);
+    ASSERT_NE(shared, nullptr);
+    const auto copy = ConvertedCopy(*song);
+    EXPECT_EQ(shared->Channels(), 2);
+    EXPECT_EQ(shared->Frames(), copy->Frames());
+    EXPECT_EQ(shared->SampleRate(), c.rate);
+    EXPECT_DOUBLE_EQ(shared->Length(), copy->Length());
+    const auto expected = Play(copy, c);
+    const auto got = Play(shared, c);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "sample " << i;
+    // Reading the samples gives the converted ones too.
+    EXPECT_EQ(shared->GetData(), copy->GetData());
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioClip, Pcm16Plays, ::testing::ValuesIn(kPlays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AudioClip, Pcm16OfSharesTheSourceSamplesAtTheOutputRate) {
+    auto song = Awkward(2, kRate);
+    const float* samples = song->GetData().data();
+    auto shared = AudioClip::Pcm16Of("LumoSound 0", song, true);
+    EXPECT_EQ(shared->Name(), "LumoSound 0");
+    EXPECT_EQ(shared->PlaybackData(kRate)->samples, samples);
+    auto mono = AudioClip::Pcm16Of("m", Awkward(1, kRate), true);
+    EXPECT_EQ(mono->PlaybackData(kRate)->storage->size(), 6000u);  // not doubled in memory
+    // The song's memory lives as long as a clip that reads it.
+    std::weak_ptr<const std::vector<float>> storage = shared->PlaybackData(kRate)->storage;
+    song.reset();
+    EXPECT_FALSE(storage.expired());
+    shared.reset();
+    EXPECT_TRUE(storage.expired());
+}
+
+TEST(AudioClip, Pcm16OfRefusesWhatItCannotCarry) {
+    EXPECT_EQ(AudioClip::Pcm16Of("x", nullptr, true), nullptr);
+    EXPECT_EQ(AudioClip::Pcm16Of("x", Constant(10, 0.5f, 3), true), nullptr);
+    // Through 16 bits twice is through 16 bits once: every 16-bit value survives the float.
+    auto once = AudioClip::Pcm16Of("once", Awkward(1, kRate), false);
+    EXPECT_EQ(once->Channels(), 1);
+    auto twice = AudioClip::Pcm16Of("twice", once, true);
+    EXPECT_EQ(twice->Channels(), 2);
+    EXPECT_EQ(twice->GetData(), ConvertedCopy(*once)->GetData());
+    for (int v = -32768; v <= 32767; ++v)
+        ASSERT_EQ(ToPcm16(static_cast<float>(v) / 32767.0f), v);
+}
+
+TEST(AudioClip, RenamedSharesTheSamples) {
+    auto clip = Awkward(2, 44100, 100);
+    auto renamed = clip->Renamed("file:///song.wav");
+    EXPECT_EQ(renamed->Name(), "file:///song.wav");
+    EXPECT_EQ(renamed->GetData().data(), clip->GetData().data());
+    EXPECT_EQ(renamed->SampleRate(), 44100);
+    EXPECT_EQ(renamed->Frames(), 100);
+}
+
+}  // namespace
+}  // namespace lumo::audio

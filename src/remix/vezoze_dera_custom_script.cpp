@@ -9,13 +9,11 @@
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
 #include "stages/vezoze_dera/block_script.h"
-#include "stages/vezoze_dera/nail_depth.h"
 #include "stages/vezoze_dera/nail_pool_script.h"
 #include "stages/vezoze_dera/vezoze_dera_states.h"
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 namespace lumo {
@@ -29,22 +27,12 @@ void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
     if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
 }
 
-void Play(LumoSound* sound) {
-    if (sound != nullptr) sound->Play();
-}
-
 void SetActive(SceneObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
 }
 
 AnimatorComponent* AnimatorOf(BlockScript* block) {
     return block != nullptr ? block->animator : nullptr;
-}
-
-void SetHolderDepth(AnimatorComponent* nail, float z) {
-    SceneObject* holder = HolderOf(nail);
-    if (holder == nullptr) return;
-    if (auto* depth = holder->GetComponent<NailDepth>()) depth->SetZ(z);
 }
 
 void SetNailLayer(AnimatorComponent* nail, const char* layer) {
@@ -95,41 +83,15 @@ constexpr Twin kOutroCat{"vezozeDera/outro cat", "vfx/customOutroCat"};
 }  // namespace
 
 VezozeDeraCustomScript::VezozeDeraCustomScript(Data d)
-    : GameplayScript(d.gameplay),
-      VezozeDeraSceneData(static_cast<const VezozeDeraSceneData&>(d)),
+    : VezozeDeraPressCore("VezozeDeraCustomScript", std::move(static_cast<VezozeDeraSceneData&>(d)),
+                          d.gameplay),
       hand2(d.hand2),
       hammer2(d.hammer2),
-      isCustom(d.isCustom) {
-    for (Judgement j :
-         {Judgement::Perfect, Judgement::Hit, Judgement::Almost, Judgement::Bad, Judgement::Miss}) {
-        judgements.emplace(std::piecewise_construct, std::forward_as_tuple(j),
-                           std::forward_as_tuple(0));
-    }
-}
+      isCustom(d.isCustom) {}
 
 VezozeDeraCustomScript::~VezozeDeraCustomScript() = default;
 
 // --- Lifecycle
-
-void VezozeDeraCustomScript::Awake() {
-    scheduler = Object()->GetComponent<Scheduler>();
-    executor = Object()->GetComponent<ExecutorScript>();
-    if (scheduler == nullptr || executor == nullptr) {
-        log::Error(
-            "VezozeDeraCustomScript on {0} needs a Scheduler and an ExecutorScript beside it",
-            Name());
-    }
-}
-
-void VezozeDeraCustomScript::OnEnable() {
-    if (misser != nullptr) {
-        misser->SetCallback([this](double currentSecond) { HandleMissedTargets(currentSecond); });
-    }
-}
-
-void VezozeDeraCustomScript::OnDisable() {
-    if (misser != nullptr) misser->ClearCallback();
-}
 
 void VezozeDeraCustomScript::Start() {
     // Nothing shows until the remix reaches beat 0.
@@ -165,10 +127,7 @@ void VezozeDeraCustomScript::Fatal(const std::string& message) {
 // --- Begin
 
 void VezozeDeraCustomScript::Begin(int32_t, bool, bool) {
-    done_ = false;
-    complete_ = false;
-    earlyAlmost_ = 0;
-    lateAlmost_ = 0;
+    ResetAttempt();
     if (scheduler == nullptr || executor == nullptr || jukebox == nullptr || judge == nullptr) {
         log::Error(
             "VezozeDeraCustomScript on {0} is missing its music clock, scheduler, executor "
@@ -182,11 +141,7 @@ void VezozeDeraCustomScript::Begin(int32_t, bool, bool) {
         log::Error("VezozeDeraCustomScript on {0} finds no RiqLoader in its scene", Name());
         return;
     }
-    if (!isTrailer) {
-        LumoStudio::SetActionMap(SettingsScript::gameActionMap);
-        LumoStudio::SetActionDownCallback([this] { OnButtonDown(); }, Action::Primary, this);
-        LumoStudio::SetActionUpCallback([this] { OnButtonUp(); }, Action::Primary, this);
-    }
+    ListenToPrimary();
 
     const std::vector<Entity> sorted = remix::SortedEntities(loader->remix.entities);
     switch (remix::StageOf(sorted)) {
@@ -219,23 +174,13 @@ void VezozeDeraCustomScript::Begin(int32_t, bool, bool) {
     for (const BeatGroup& group : plan_->groups)
         ScheduleGroup(group, targets);
     std::sort(targets.begin(), targets.end());
-    {
-        auto queue = std::make_shared<BeatQueue>(targets);
-        std::lock_guard lock(targetQueueLock_);
-        targetQueue_ = std::move(queue);
-    }
-    if (autoplay != nullptr) {
-        autoplay->SetQueue(
-            targets, [this](double currentSecond) { OnButtonDown(currentSecond); },
-            [this] { OnButtonUp(); });
-    }
-    total = static_cast<float>(targets.size());
+    SetTargets(targets);
     startInputBeat = plan_->inputStart;
     endInputBeat = plan_->inputEnd;
 
     // The opening picture.
     JudgementScript::snark.clear();
-    const float speed = jukebox->bpm / VezozeDeraScript::kMusicBpmOfBlocks;
+    const float speed = jukebox->bpm / kMusicBpmOfBlocks;
     SetBlockSpeed(speed);
     SetCameraSpeed(speed);
     Put(hand, vd::Hand::Put, 1);
@@ -441,165 +386,39 @@ void VezozeDeraCustomScript::Outro(BlockScript* handBlock, BlockScript* hammerBl
     }
 }
 
-void VezozeDeraCustomScript::EndTutorial() {
-    if (promptSound != nullptr) promptSound->Unschedule();
-    if (scheduler != nullptr) scheduler->DescheduleAll();
+// --- Presses: the remix's second hammer and its prompt nails
+
+void VezozeDeraCustomScript::PutHammers(vd::Hammer state) {
+    VezozeDeraPressCore::PutHammers(state);
+    Put(hammer2, state);
 }
 
-// --- Input
-
-void VezozeDeraCustomScript::OnButtonDown() {
-    OnButtonDown(jukebox->PressSecond());
-}
-
-void VezozeDeraCustomScript::OnButtonDown(double currentSecond) {
-    if (jukebox->GetDelta(startInputBeat, currentSecond) < 0 ||
-        jukebox->GetDelta(endInputBeat, currentSecond) > 0 || done_) {
-        return;
-    }
-    const std::shared_ptr<BeatQueue> queue = TargetQueue();
-    if (queue == nullptr) return;
-    HandleMissedTargets(currentSecond);
-    const Judge::Result result = judge->JudgeInput(*queue, currentSecond, false);
-    Count(result.judgement);
-    executor->Run(Hit(result.target, result.judgement, result.delta < 0));
-}
-
-void VezozeDeraCustomScript::OnButtonUp() {
-    if (hammerDown.exchange(false)) executor->Run(Release());
-}
-
-void VezozeDeraCustomScript::HandleMissedTargets(double currentSecond) {
-    const std::shared_ptr<BeatQueue> queue = TargetQueue();
-    if (queue == nullptr || judge == nullptr) return;
-    judge->HandleMisses(*queue, currentSecond,
-                        [this](float target) { executor->Run(Miss(target)); });
-}
-
-std::shared_ptr<BeatQueue> VezozeDeraCustomScript::TargetQueue() const {
-    std::lock_guard lock(targetQueueLock_);
-    return targetQueue_;
-}
-
-void VezozeDeraCustomScript::Count(Judgement judgement) {
-    auto it = judgements.find(judgement);
-    if (it != judgements.end()) it->second.fetch_add(1);
-}
-
-std::map<Judgement, int32_t> VezozeDeraCustomScript::Judgements() const {
-    std::map<Judgement, int32_t> counts;
-    for (const auto& [judgement, count] : judgements)
-        counts[judgement] = count.load();
-    return counts;
-}
-
-// --- Reactions
-
-StepRoutine VezozeDeraCustomScript::Hit(float target, Judgement judgement, bool early) {
-    Play(whooshSound);
-    hammerDown = true;
-    if (judgement == Judgement::Hit || judgement == Judgement::Perfect) {
-        Play(responseSound);
-    } else if (judgement == Judgement::Almost) {
-        Play(almostSound);
-    }
-    co_await NextFrame{};
-
+void VezozeDeraCustomScript::AimHammers(float target) {
+    // A press after the last target leaves hammer2 where it is.
     if (auto it = beatToLength.find(target); it != beatToLength.end()) SetHammerPos(it->second);
-    auto hammers = [this](vd::Hammer state) {
-        Put(hammer, state);
-        Put(hammer2, state);
-    };
-    hammers(vd::Hammer::Hit);
-    switch (judgement) {
-        case Judgement::Almost: {
-            hitOkay = false;
-            AnimatorComponent* nail = GetNail(target);
-            if (early) {
-                ++earlyAlmost_;
-                hammers(vd::Hammer::EffectAlmostEarly);
-                Put(nail, earlyAlt ? vd::Nail::AlmostEarly : vd::Nail::AlmostEarlyAlt);
-                SetHolderDepth(nail, target / 10000 - 0.5f);
-                earlyAlt = !earlyAlt;
-            } else {
-                ++lateAlmost_;
-                hammers(vd::Hammer::EffectAlmostLate);
-                Put(nail, lateAlt ? vd::Nail::AlmostLate : vd::Nail::AlmostLateAlt);
-                SetHolderDepth(nail, target / -10000 - 0.5f);
-                lateAlt = !lateAlt;
-            }
-            break;
-        }
-        case Judgement::Hit:
-        case Judgement::Perfect:
-            hammers(judgement == Judgement::Hit ? vd::Hammer::EffectHit
-                                                : vd::Hammer::EffectPerfect);
-            Put(GetNail(target), vd::Nail::Hit);
-            Put(GetPromptNail(target), vd::Nail::Hit);
-            break;
-        case Judgement::Miss:
-        case Judgement::Bad:
-            hammers(vd::Hammer::EffectNone);
-            break;
-    }
 }
 
-StepRoutine VezozeDeraCustomScript::Miss(float target) {
-    hitOkay = false;
-    Play(missSound);
-    co_await NextFrame{};
-    Put(GetNail(target), vd::Nail::Miss);
-}
-
-StepRoutine VezozeDeraCustomScript::Release() {
-    co_await NextFrame{};
-    Put(hammer, vd::Hammer::Release);
-    Put(hammer2, vd::Hammer::Release);
+void VezozeDeraCustomScript::DriveNails(float target) {
+    VezozeDeraPressCore::DriveNails(target);
+    Put(GetPromptNail(target), vd::Nail::Hit);
 }
 
 // --- Rings and presentation
-
-AnimatorComponent* VezozeDeraCustomScript::TakeNail(std::map<float, AnimatorComponent*>& ring,
-                                                    float beat) {
-    if (auto it = ring.find(beat); it != ring.end()) return it->second;
-    if (nailPool == nullptr || nailPool->Nails().empty()) return nullptr;
-    const auto& nails = nailPool->Nails();
-    AnimatorComponent* nail = nails[static_cast<size_t>(nailIndex)];
-    ring[beat] = nail;
-    nailIndex = (nailIndex + 1) % static_cast<int32_t>(nails.size());
-    SetHolderDepth(nail, 0);
-    return nail;
-}
-
-AnimatorComponent* VezozeDeraCustomScript::GetNail(float beat) {
-    return TakeNail(beatToNail, beat);
-}
 
 AnimatorComponent* VezozeDeraCustomScript::GetPromptNail(float beat) {
     return TakeNail(beatToPromptNail, beat);
 }
 
-BlockScript* VezozeDeraCustomScript::GetBlock() {
-    if (blocks.empty()) return nullptr;
-    BlockScript* block = blocks[static_cast<size_t>(blockIndex)];
-    blockIndex = (blockIndex + 1) % static_cast<int32_t>(blocks.size());
-    return block;
-}
-
 void VezozeDeraCustomScript::FlipPan() {
     if (flippedPan) return;
     flippedPan = true;
-    for (LumoSound* sound : {promptSound, responseSound, almostSound, whooshSound, missSound}) {
-        if (sound != nullptr) sound->SetPan(-sound->Pan());
-    }
+    NegatePans();
 }
 
 void VezozeDeraCustomScript::UnflipPan() {
     if (!flippedPan) return;
     flippedPan = false;
-    for (LumoSound* sound : {promptSound, responseSound, almostSound, whooshSound, missSound}) {
-        if (sound != nullptr) sound->SetPan(-sound->Pan());
-    }
+    NegatePans();
 }
 
 void VezozeDeraCustomScript::DeactivateCats() {
@@ -616,46 +435,15 @@ void VezozeDeraCustomScript::SetHammerPos(float length) {
     SetWorldX(hammer2, length * 8 * 0.25f + 0.05f);
 }
 
-void VezozeDeraCustomScript::SetBlockSpeed(float speed) {
-    for (BlockScript* block : blocks) {
-        if (block != nullptr && block->animator != nullptr)
-            block->animator->GetAnimator().SetSpeed(speed);
-    }
-}
-
 void VezozeDeraCustomScript::SetCameraSpeed(float speed) {
     if (AnimatorComponent* camera = CameraAnimator()) camera->GetAnimator().SetSpeed(speed);
 }
 
 // --- The end
 
-bool VezozeDeraCustomScript::LeavingScene() {
-    return (transitionManager != nullptr && transitionManager->Leaving()) ||
-           LumoSceneManager::Loading(GetApp());
-}
-
 void VezozeDeraCustomScript::FadeOut() {
-    if (LeavingScene()) {
-        quitting = true;
-        return;
-    }
-    const std::map<Judgement, int32_t> counts = Judgements();
-    const Judge::Totals totals = Judge::ProcessJudgements(counts);
-    const float hits = static_cast<float>(totals.hits);
-    const float misses = static_cast<float>(totals.misses);
-    const float penalties = 0;
-    const StageResult result = ScoreStage(hits, penalties, total, totals.noPlainHits);
-    log::Info("Hits: {0}/{1}, Misses: {2}, Penalties: {3} -> Score: {4}", hits, total, misses,
-              penalties, result.score);
-    JudgementScript::verdict = result.verdict;
-    if (hits + misses >= VezozeDeraScript::kJackhammerShare * total)
-        JudgementScript::snark = VezozeDeraScript::kJackhammerRemark;
-    quitting = true;
-    if (transitionManager != nullptr) {
-        StartRoutine(transitionManager->Transition(
-            SceneKey::Invalid, static_cast<float>(jukebox->BeatsToSeconds(4.0)), 0.5f, -1));
-    }
-    JudgementScript::SetResults(result.verdict, counts, static_cast<int>(total - hits));
+    // The invalid-scene handler takes the player back to the title menu.
+    EndRun(SceneKey::Invalid);
 }
 
 }  // namespace lumo

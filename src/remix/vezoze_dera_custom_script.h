@@ -8,24 +8,15 @@
 // Every remix is opened in this scene first: one that belongs to another stage is sent on to
 // that stage's custom scene before anything is built.
 //
-// Threads: as the stage proper's script, OnButtonDown/OnButtonUp may run on the engine's input
-// thread and HandleMissedTargets on the miss timer's; they touch only the atomics, the clock,
-// the judge and the target queue, and hand every reaction to the executor.
+// Presses, their judging and their reactions are the workshop's press core
+// (VezozeDeraPressCore), with its threads.
 
-#include "platform/anim/anim.h"
-#include "platform/routine/routine.h"
-#include "platform/scene/scene.h"
 #include "remix/remix_interpreter.h"
 #include "remix/vezoze_dera_remix_plan.h"
-#include "stage/stage.h"
-#include "stages/vezoze_dera/vezoze_dera_script.h"
-#include "timing/timing.h"
+#include "stages/vezoze_dera/vezoze_dera_press_core.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +25,7 @@ namespace lumo {
 
 class RiqLoader;
 
-class VezozeDeraCustomScript : public GameplayScript,
-                               public IGameplayScript,
-                               public RemixInterpreter,
-                               public VezozeDeraSceneData {
+class VezozeDeraCustomScript : public VezozeDeraPressCore, public RemixInterpreter {
 public:
     struct Data : VezozeDeraSceneData {
         GameplayScript::Data gameplay;
@@ -53,21 +41,9 @@ public:
     void Begin(int32_t tutorialCount, bool useMetronome, bool isRetry);
     void Begin(int32_t tutorialCount) override { Begin(tutorialCount, false, false); }
     void BeginRemix() override { Begin(1, false, false); }
-    void EndTutorial() override;
-
-    bool Done() const override { return done_.load(); }
-    bool Complete() const override { return complete_.load(); }
-    int32_t EarlyAlmost() const { return earlyAlmost_; }
-    int32_t LateAlmost() const { return lateAlmost_; }
-    int32_t Remaining() const { return remaining; }
-
-    // --- Input (any thread)
-    void OnButtonDown();
-    void OnButtonDown(double currentSecond);
-    void OnButtonUp();
-    void HandleMissedTargets(double currentSecond);
 
     // --- Presentation (main thread)
+    // FlipPan and UnflipPan each negate the pans only when they change flippedPan.
     void FlipPan();
     void UnflipPan();
     void DeactivateCats();
@@ -76,16 +52,9 @@ public:
     // Logs the message as an error, asks the game to quit and stops the remix.
     void Fatal(const std::string& message);
     void FadeOut();
-    AnimatorComponent* GetNail(float beat);
+    // The prompt nails' ring, from the same pool and in the same order as GetNail's.
     AnimatorComponent* GetPromptNail(float beat);
-    BlockScript* GetBlock();
 
-    StepRoutine Hit(float target, Judgement judgement, bool early);
-    StepRoutine Miss(float target);
-    StepRoutine Release();
-
-    std::map<Judgement, int32_t> Judgements() const;
-    std::shared_ptr<BeatQueue> TargetQueue() const;
     // The plan Begin played (nullopt before, after a scene switch or a validation error).
     const std::optional<remix::VezozeDeraRemixPlan>& Plan() const { return plan_; }
     // Begin stopped on a validation error (after Fatal).
@@ -95,55 +64,30 @@ public:
     AnimatorComponent* hammer2 = nullptr;
     bool isCustom = true;
     std::map<float, AnimatorComponent*> beatToPromptNail;
-    std::map<float, AnimatorComponent*> beatToNail;
     std::map<float, float> beatToLength;
     bool flippedPan = false;
 
-    Scheduler* scheduler = nullptr;
-    ExecutorScript* executor = nullptr;
-
-    std::map<Judgement, std::atomic<int32_t>> judgements;
-    std::atomic<float> startInputBeat{0};
-    std::atomic<float> endInputBeat{0};
-    std::atomic<bool> hitOkay{false};
-    std::atomic<bool> hammerDown{false};
-
-    float total = 0;
-    int32_t nailIndex = 0;
-    int32_t blockIndex = 0;
-    bool earlyAlt = false;
-    bool lateAlt = false;
-    float endBeat = 0;
-    int32_t remaining = 0;
-    bool quitting = false;
-
-    void Awake() override;
-    void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
+
+protected:
+    // hammer2 follows hammer in every press and release, at the judged group's length.
+    void PutHammers(vezoze_dera::Hammer state) override;
+    void AimHammers(float target) override;
+    // The prompt nail on the left goes in with the judged one.
+    void DriveNails(float target) override;
 
 private:
-    AnimatorComponent* TakeNail(std::map<float, AnimatorComponent*>& ring, float beat);
     void ScheduleGroup(const BeatGroup& group, std::vector<float>& targets);
     void SchedulePresentation(const std::vector<Entity>& held, BlockScript* handBlock,
                               BlockScript* hammerBlock, AnimatorComponent* handNail,
                               AnimatorComponent* hammerNail);
     void Outro(BlockScript* handBlock, BlockScript* hammerBlock, AnimatorComponent* handNail,
                AnimatorComponent* hammerNail);
-    void SetBlockSpeed(float speed);
     void SetCameraSpeed(float speed);
     AnimatorComponent* CameraAnimator() const;
     void SetCameraOn(bool on);
-    bool LeavingScene();
-    void Count(Judgement judgement);
 
-    mutable std::mutex targetQueueLock_;
-    std::shared_ptr<BeatQueue> targetQueue_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> complete_{false};
-    int32_t earlyAlmost_ = 0;
-    int32_t lateAlmost_ = 0;
     bool begun_ = false;
     bool failed_ = false;
     std::optional<remix::VezozeDeraRemixPlan> plan_;

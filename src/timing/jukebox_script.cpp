@@ -40,7 +40,16 @@ double JukeboxScript::CurrentSecondRealtime() const {
 }
 
 double JukeboxScript::PressSecond() const {
-    return CurrentSecondRealtime() - LumoStudio::InputOffset();
+    const double second = CurrentSecondRealtime() - LumoStudio::InputOffset();
+    // A press the engine hands over on the main thread is one the input recorder saw: a
+    // replayed one keeps the second its run judged it at, and a recorded one notes its own.
+    if (CurrentThreadId() != mainThread || Object() == nullptr) return second;
+    App& app = GetApp();
+    const std::optional<KeyCode> key = app.Input().HandlingPress();
+    if (!key) return second;
+    const double judged = app.Input().JudgedSecond(*key).value_or(second);
+    if (InputRecorder* recorder = app.Recorder()) recorder->NoteJudged(*key, judged);
+    return judged;
 }
 
 double JukeboxScript::Clock() const {

@@ -64,7 +64,8 @@ public:
     double CurrentSecond() const;
     double CurrentSecondRealtime() const override;
     // The second a press happening now is judged at: the real-time second less the player's
-    // calibrated input offset. Any thread.
+    // calibrated input offset; for a replayed press, the second its recorded run judged it at.
+    // Any thread.
     double PressSecond() const;
     // 0 while the engine clock is stopped.
     double Clock() const;

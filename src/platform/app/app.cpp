@@ -241,6 +241,8 @@ void App::RunFrame() {
         if (pass == FramePass::Animation) fn(*this);
     }
     scenes_.RunLateUpdates();
+    // This frame's presses have been judged: the recording can carry their seconds.
+    if (recorder_) recorder_->EndFrame();
 
     // (6) drawing
     const bool shotDue = !pendingShots_.empty() && pendingShots_.front().at <= time_.time + 1e-9;

@@ -39,6 +39,17 @@ void InputRecorder::Write(const std::string& line) {
 }
 
 std::string InputRecorder::EventLine(double at, double sceneStart, bool down, KeyCode key,
+                                     const BeatClockSource* beatClock, double age,
+                                     std::optional<double> judged) {
+    return EventStem(at, sceneStart, down, key, beatClock, age) + JudgedSuffix(judged) + "\n";
+}
+
+// The shortest form that reads back as the same double, so the replay judges the same bits.
+std::string InputRecorder::JudgedSuffix(std::optional<double> judged) {
+    return judged ? fmt::format(" judged {}", *judged) : std::string();
+}
+
+std::string InputRecorder::EventStem(double at, double sceneStart, bool down, KeyCode key,
                                      const BeatClockSource* beatClock, double age) {
     const char* action = down ? "down" : "up";
     const std::string stamp = down && age >= 0 ? fmt::format(" age {:.3f}", age) : "";
@@ -51,14 +62,15 @@ std::string InputRecorder::EventLine(double at, double sceneStart, bool down, Ke
             const double second = at - *beat0;
             const double beat = std::floor(second / perBeat);
             const double offset = second - beat * perBeat;
-            return fmt::format("beat {} {:+.9f} {} {}{}\n", beat, offset, action, KeyName(key),
+            return fmt::format("beat {} {:+.9f} {} {}{}", beat, offset, action, KeyName(key),
                                stamp);
         }
     }
-    return fmt::format("at {:.9f} {} {}\n", std::max(0.0, at - sceneStart), action, KeyName(key));
+    return fmt::format("at {:.9f} {} {}", std::max(0.0, at - sceneStart), action, KeyName(key));
 }
 
 void InputRecorder::Record(const Frame& frame) {
+    EndFrame();
     if (file_ == nullptr || frame.input == nullptr) return;
     if (frame.sceneStart != activeStart_) {
         activeStart_ = frame.sceneStart;
@@ -94,12 +106,32 @@ void InputRecorder::Record(const Frame& frame) {
             events.push_back({down, key, down ? age : -1});
         }
     }
-    for (const Event& e : events)
-        Write(EventLine(frame.now, frame.sceneStart, e.down, e.key, beatClock_, e.age));
-    if (!events.empty() && file_ != nullptr) std::fflush(file_);
+    for (const Event& e : events) {
+        pending_.push_back(
+            {EventStem(frame.now, frame.sceneStart, e.down, e.key, beatClock_, e.age), e.down,
+             e.key, std::nullopt});
+    }
+}
+
+void InputRecorder::NoteJudged(KeyCode key, double second) {
+    for (Pending& p : pending_) {
+        if (p.down && p.key == key) {
+            if (!p.judged) p.judged = second;
+            return;
+        }
+    }
+}
+
+void InputRecorder::EndFrame() {
+    if (pending_.empty()) return;
+    for (const Pending& p : pending_)
+        Write(p.line + JudgedSuffix(p.judged) + "\n");
+    pending_.clear();
+    if (file_ != nullptr) std::fflush(file_);
 }
 
 bool InputRecorder::Close() {
+    EndFrame();
     if (file_ == nullptr) return !failed_;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;

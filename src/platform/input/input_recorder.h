@@ -3,8 +3,11 @@
 // played again headless and judged the same. Each activation of a scene starts a `scene` block;
 // while the scene's music plays, events are timed by the music ("beat b +s", the second the
 // stage judges a press by), otherwise in seconds since the scene's first frame. A press is
-// written at the frame that read it, with the age its device stamp gave it, so that a replay
-// reads it in the same frame and judges it at the same moment.
+// written at the frame that read it, with the age its device stamp gave it and the second the
+// game judged it at, so that a replay reads it in the same frame and judges it at exactly that
+// second (recomputing it from virtual time would move a press near a window's edge).
+//
+// A frame's events are written once the frame is over, when its presses have been judged.
 
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo {
 
@@ -40,14 +44,28 @@ public:
         void* context = nullptr;
     };
     void Record(const Frame& frame);
+    // The game judged this frame's press of `key` at `second` (the first judgement counts).
+    void NoteJudged(KeyCode key, double second);
+    // Writes the frame's events.
+    void EndFrame();
     // Flushes and closes; false when writing failed at any point.
     bool Close();
 
     // One event line as the input script reads it, timed by the beat clock when given.
     static std::string EventLine(double at, double sceneStart, bool down, KeyCode key,
-                                 const BeatClockSource* beatClock, double age = -1);
+                                 const BeatClockSource* beatClock, double age = -1,
+                                 std::optional<double> judged = std::nullopt);
 
 private:
+    struct Pending {
+        std::string line;  // without its judged second and end of line
+        bool down = false;
+        KeyCode key = KeyCode::None;
+        std::optional<double> judged;
+    };
+    static std::string EventStem(double at, double sceneStart, bool down, KeyCode key,
+                                 const BeatClockSource* beatClock, double age);
+    static std::string JudgedSuffix(std::optional<double> judged);
     void Write(const std::string& line);
 
     std::FILE* file_ = nullptr;
@@ -55,6 +73,7 @@ private:
     const BeatClockSource* beatClock_ = nullptr;
     double activeStart_ = -2;
     bool failed_ = false;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace lumo

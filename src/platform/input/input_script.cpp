@@ -44,12 +44,23 @@ bool Fail(std::string* error, int line, const std::string& what) {
 // Parses "<down|up|tap> <Key>" into one or two events.
 bool ParseAction(const std::vector<std::string_view>& w, size_t at, ScriptEvent base,
                  std::vector<ScriptEvent>& out, std::string* error) {
-    if (w.size() == at + 4 && w[at + 2] == "age" && w[at] == "down") {
-        auto age = Number(w[at + 3]);
-        if (!age || *age < 0) return Fail(error, base.line, "expected age <seconds> >= 0");
-        base.age = *age;
-    } else if (w.size() != at + 2) {
-        return Fail(error, base.line, "expected <down|up|tap> <Key>");
+    if (w.size() < at + 2) return Fail(error, base.line, "expected <down|up|tap> <Key>");
+    // A press may carry what its device and its judging said of it, as name-value pairs.
+    for (size_t k = at + 2; k < w.size(); k += 2) {
+        if (w[at] != "down") return Fail(error, base.line, "expected <down|up|tap> <Key>");
+        if (k + 1 >= w.size()) {
+            return Fail(error, base.line, "expected a value after '" + std::string(w[k]) + "'");
+        }
+        auto value = Number(w[k + 1]);
+        if (w[k] == "age" && base.age < 0) {
+            if (!value || *value < 0) return Fail(error, base.line, "expected age <seconds> >= 0");
+            base.age = *value;
+        } else if (w[k] == "judged" && !base.judged) {
+            if (!value) return Fail(error, base.line, "expected judged <second>");
+            base.judged = *value;
+        } else {
+            return Fail(error, base.line, "unexpected '" + std::string(w[k]) + "'");
+        }
     }
     auto key = ParseKeyName(w[at + 1]);
     if (!key) return Fail(error, base.line, "unknown key '" + std::string(w[at + 1]) + "'");
@@ -252,9 +263,9 @@ void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState
                 if (e.age >= 0) {
                     // Stamped as the device did, so the press is judged at its own time.
                     const auto ms = static_cast<uint32_t>(std::lround(e.age * 1000));
-                    input.Press(e.key, DeviceEvents::Ticks() - ms);
+                    input.Press(e.key, DeviceEvents::Ticks() - ms, e.judged);
                 } else {
-                    input.Press(e.key);
+                    input.Press(e.key, std::nullopt, e.judged);
                 }
             } else {
                 input.Release(e.key);

@@ -8,6 +8,9 @@
 //                                           when the scene's playing music reaches beat b
 //   ... down <Key> age <seconds>            a press the device stamped that long before the
 //                                           frame read it (as a recorded run's were)
+//   ... down <Key> judged <second>          the music second the recorded run judged the
+//                                           press at; the replay judges it at that second
+//                                           (age and judged may both be given, in any order)
 //
 // A tap is a down, then an up 0.05 s later. Lines before any `scene` line count from the
 // start of the run. Each `scene` block waits for a fresh activation of its scene.
@@ -32,6 +35,7 @@ struct ScriptEvent {
     bool down = true;
     KeyCode key = KeyCode::None;
     double age = -1;  // seconds between the device's stamp of a press and its frame; <0: none
+    std::optional<double> judged;  // music second a recorded run judged the press at
     int line = 0;
 };
 

@@ -8,9 +8,11 @@ void InputState::BeginFrame() {
     down_.reset();
     up_.reset();
     stamped_.reset();
+    judged_.reset();
 }
 
-void InputState::Press(KeyCode key, std::optional<uint32_t> ticksMs) {
+void InputState::Press(KeyCode key, std::optional<uint32_t> ticksMs,
+                       std::optional<double> judgedSecond) {
     size_t i = Index(key);
     if (i == 0 || i >= kKeys || held_.test(i)) return;  // key repeat is not a new press
     held_.set(i);
@@ -20,12 +22,22 @@ void InputState::Press(KeyCode key, std::optional<uint32_t> ticksMs) {
         stamped_.set(i);
         pressTicks_[i] = *ticksMs;
     }
+    if (judgedSecond && !judged_.test(i)) {
+        judged_.set(i);
+        judgedSeconds_[i] = *judgedSecond;
+    }
 }
 
 std::optional<uint32_t> InputState::PressTicks(KeyCode key) const {
     size_t i = Index(key);
     if (i == 0 || i >= kKeys || !down_.test(i) || !stamped_.test(i)) return std::nullopt;
     return pressTicks_[i];
+}
+
+std::optional<double> InputState::JudgedSecond(KeyCode key) const {
+    size_t i = Index(key);
+    if (i == 0 || i >= kKeys || !down_.test(i) || !judged_.test(i)) return std::nullopt;
+    return judgedSeconds_[i];
 }
 
 void InputState::Release(KeyCode key) {

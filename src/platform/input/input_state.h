@@ -21,8 +21,10 @@ public:
     void BeginFrame();
 
     // `ticksMs`: when the device reported it (DeviceEvents::Ticks base); scripted presses
-    // have none.
-    void Press(KeyCode key, std::optional<uint32_t> ticksMs = std::nullopt);
+    // have none. `judgedSecond`: the music second a recorded run judged this press at, which
+    // its replay judges it at too.
+    void Press(KeyCode key, std::optional<uint32_t> ticksMs = std::nullopt,
+               std::optional<double> judgedSecond = std::nullopt);
     void Release(KeyCode key);
     void ReleaseAll();  // focus lost: nothing stays held
 
@@ -31,6 +33,25 @@ public:
     bool GetKey(KeyCode key) const { return held_.test(Index(key)); }
     // The device time of this frame's press of `key`, if it has one.
     std::optional<uint32_t> PressTicks(KeyCode key) const;
+    // The recorded judged second of this frame's press of `key`, if it came with one.
+    std::optional<double> JudgedSecond(KeyCode key) const;
+    // The key whose press the game's handlers are running for now, on the main thread.
+    std::optional<KeyCode> HandlingPress() const { return handling_; }
+
+    // Marks the press of `key` as being handled while it lives (the engine's press delivery).
+    class PressHandling {
+    public:
+        PressHandling(InputState& input, KeyCode key) : input_(input), previous_(input.handling_) {
+            input.handling_ = key;
+        }
+        ~PressHandling() { input_.handling_ = previous_; }
+        PressHandling(const PressHandling&) = delete;
+        PressHandling& operator=(const PressHandling&) = delete;
+
+    private:
+        InputState& input_;
+        std::optional<KeyCode> previous_;
+    };
     // Any key or button went down this frame.
     bool AnyKeyDown() const { return down_.any(); }
 
@@ -46,8 +67,10 @@ public:
 private:
     static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
-    std::bitset<kKeys> down_, up_, held_, stamped_;
+    std::bitset<kKeys> down_, up_, held_, stamped_, judged_;
     std::array<uint32_t, kKeys> pressTicks_{};
+    std::array<double, kKeys> judgedSeconds_{};
+    std::optional<KeyCode> handling_;
     std::array<float, kAxisCount> axes_{};
     Vec2 mouse_;
 };

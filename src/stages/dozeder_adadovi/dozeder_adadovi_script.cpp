@@ -206,7 +206,7 @@ void DozederAdadoviScript::Update() {
 // --- Input
 
 void DozederAdadoviScript::OnButtonDown() {
-    if (jukebox != nullptr) OnButtonDown(jukebox->Realtime().CurrentSecondRealtime());
+    if (jukebox != nullptr) OnButtonDown(jukebox->PressSecond());
 }
 
 void DozederAdadoviScript::OnButtonDown(double currentSecond) {

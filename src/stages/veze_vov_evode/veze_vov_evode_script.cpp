@@ -427,7 +427,7 @@ void VezeVovEvodeScript::Quit(SceneKey scene) {
 // --- Input
 
 void VezeVovEvodeScript::OnButtonDown() {
-    OnButtonDown(jukebox->CurrentSecondRealtime());
+    OnButtonDown(jukebox->PressSecond());
 }
 
 void VezeVovEvodeScript::OnButtonDown(double currentSecond) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo {
 namespace {
@@ -97,6 +99,97 @@ TEST(InputRecorder, ARecordingParsesBackToTheSameEvents) {
     EXPECT_DOUBLE_EQ(press.age, 0.004);
     EXPECT_LT(script->blocks[0].events[0].age, 0) << "no stamp, no age";
     EXPECT_FALSE(script->blocks[1].events[1].down);
+}
+
+// The second a press was judged at reads back bit for bit, so a replay lands on the same side of
+// every judging window: seconds on and one step either side of each window's edge (the judge
+// compares single-precision deltas), before beat 0, with more digits than the beat form keeps.
+TEST(InputRecorder, JudgedSecondsReadBackExactlyAtWindowEdges) {
+    const double target = 4.0;  // beat 8 at 120 bpm
+    std::vector<double> seconds = {1.0 / 3, -0.1234567890123456, 1e-300, 123456.78901234567};
+    for (float window : {0.035f, 0.075f, 0.18f}) {
+        for (double side : {-1.0, 1.0}) {
+            const double edge = target + side * static_cast<double>(window);
+            seconds.push_back(edge);
+            seconds.push_back(std::nextafter(edge, -1e9));
+            seconds.push_back(std::nextafter(edge, 1e9));
+            // Where the judge's float delta flips from the edge to the next float.
+            const float beyond = std::nextafter(window, 1.0f);
+            seconds.push_back(target + side * (static_cast<double>(window) + beyond) / 2);
+        }
+    }
+    test::TempDir dir;
+    Beats beats;
+    for (double second : seconds) {
+        const auto file = dir / "rec.txt";
+        InputRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Open(file, &error)) << error;
+        recorder.SetBeatClock(&beats);
+        InputState input;
+        input.BeginFrame();
+        input.Press(KeyCode::Space, 1u);
+        InputRecorder::Frame f;
+        f.scene = "Stage";
+        f.sceneStart = 2;
+        f.now = 14.0;
+        f.input = &input;
+        recorder.Record(f);
+        recorder.NoteJudged(KeyCode::Space, second);
+        recorder.NoteJudged(KeyCode::Space, second + 1);  // a second reading of the same press
+        recorder.EndFrame();
+        ASSERT_TRUE(recorder.Close());
+        auto text = files::ReadFile(file);
+        ASSERT_TRUE(text);
+        auto script = InputScript::Parse(*text, &error);
+        ASSERT_TRUE(script) << error << "\n" << *text;
+        ASSERT_EQ(script->blocks.size(), 1u);
+        ASSERT_EQ(script->blocks[0].events.size(), 1u) << *text;
+        const ScriptEvent& press = script->blocks[0].events[0];
+        ASSERT_TRUE(press.judged) << *text;
+        EXPECT_EQ(*press.judged, second) << *text;
+        // The replay delivers it at the frame that read it, whatever it was judged at.
+        EXPECT_NEAR(beats.FrameTimeOfBeat(press.at, press.offset).value(), 14.0, 1e-9);
+    }
+}
+
+// Old scripts stay valid; a judged second goes only with a press, once.
+TEST(InputRecorder, TheJudgedFieldParsesOnlyOnPresses) {
+    struct Case {
+        const char* line;
+        std::optional<double> judged;  // nullopt: the line is refused
+        double age = -1;
+    };
+    const Case cases[] = {
+        {"at 1 down Space judged 1.5", 1.5},
+        {"beat 3 -0.01 down Space age 0.004 judged -0.25", -0.25, 0.004},
+        {"beat 3 down Space judged 2e-7 age 0", 2e-7, 0},
+        {"at 1 up Space judged 1", std::nullopt},
+        {"at 1 tap Space judged 1", std::nullopt},
+        {"at 1 down Space judged", std::nullopt},
+        {"at 1 down Space judged soon", std::nullopt},
+        {"at 1 down Space judged inf", std::nullopt},
+        {"at 1 down Space judged 1 judged 2", std::nullopt},
+        {"at 1 down Space age 0.1 age 0.2", std::nullopt},
+        {"at 1 down Space later 1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto script = InputScript::Parse(c.line, &error);
+        if (!c.judged) {
+            EXPECT_FALSE(script) << c.line;
+            EXPECT_TRUE(error.starts_with("line 1: ")) << c.line << ": " << error;
+            continue;
+        }
+        ASSERT_TRUE(script) << c.line << ": " << error;
+        const ScriptEvent& e = script->blocks.at(0).events.at(0);
+        EXPECT_EQ(e.judged, c.judged) << c.line;
+        EXPECT_EQ(e.age, c.age) << c.line;
+    }
+    std::string error;
+    auto old = InputScript::Parse("beat 4 +0.260000000 down X age 0.012\n", &error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_FALSE(old->blocks[0].events[0].judged);
 }
 
 TEST(InputRecorder, AFileThatCannotBeWrittenIsReported) {

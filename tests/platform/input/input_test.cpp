@@ -32,18 +32,26 @@ TEST(InputState, DownUpHeldAndTapWithinOneFrame) {
     EXPECT_FALSE(in.GetKey(KeyCode::Mouse0));
 }
 
-TEST(InputState, PressesKeepTheirDeviceTimeForOneFrame) {
+TEST(InputState, PressesKeepTheirDeviceTimeAndJudgedSecondForOneFrame) {
     InputState in;
     in.BeginFrame();
-    in.Press(KeyCode::Space, 100u);
+    in.Press(KeyCode::Space, 100u, 2.5);
     in.Release(KeyCode::Space);
-    in.Press(KeyCode::Space, 110u);  // a second tap in the frame: the first is delivered
+    in.Press(KeyCode::Space, 110u, 2.6);  // a second tap in the frame: the first is delivered
     in.Press(KeyCode::Return);
     EXPECT_EQ(in.PressTicks(KeyCode::Space), 100u);
+    EXPECT_EQ(in.JudgedSecond(KeyCode::Space), 2.5);
     EXPECT_EQ(in.PressTicks(KeyCode::Return), std::nullopt);
+    EXPECT_EQ(in.JudgedSecond(KeyCode::Return), std::nullopt);
     EXPECT_EQ(in.PressTicks(KeyCode::Escape), std::nullopt);
+    {
+        InputState::PressHandling handling(in, KeyCode::Return);
+        EXPECT_EQ(in.HandlingPress(), KeyCode::Return);
+    }
+    EXPECT_EQ(in.HandlingPress(), std::nullopt);
     in.BeginFrame();
     EXPECT_EQ(in.PressTicks(KeyCode::Space), std::nullopt);
+    EXPECT_EQ(in.JudgedSecond(KeyCode::Space), std::nullopt);
 }
 
 TEST(InputState, AxesByName) {

@@ -89,15 +89,15 @@ StepRoutine CatScript::Ready(float beat, bool multiple, bool isLast) {
         if (!isLast) --alert;
         co_return;
     }
-    const float last = beat + 2;
     SetIsReady(false);
-    target = last;
+    target = beat + 2;  // the last of the three
     Put(bangs, da::Bangs::Show3);
     Put(animator, da::Cat::Ready3);
-    while (jukebox != nullptr && jukebox->CurrentBeat() < last - 1)
+    // Ready a beat before the first bounce, as for a single one, so the first shot is taken.
+    while (jukebox != nullptr && jukebox->CurrentBeat() < beat - 1)
         co_await NextFrame{};
     SetIsReady(true);
-    while (jukebox != nullptr && jukebox->CurrentBeat() < last)
+    while (jukebox != nullptr && jukebox->CurrentBeat() < beat)
         co_await NextFrame{};
     Put(bangs, da::Bangs::Idle);
     if (!isLast) --alert;
@@ -124,6 +124,15 @@ StepRoutine CatScript::Take(Judgement judgement) {
     const bool shoots = IsReady() || hidden || useAlternate;
     Put(animator, shoots ? da::Cat::Take : da::Cat::TakeMiss);
     Put(seagullAnimator, da::Seagull::Peck);
+}
+
+void CatScript::Reset() {
+    alert = 0;
+    target = std::numeric_limits<float>::infinity();
+    SetIsReady(false);
+    wasReady = false;
+    Put(animator, da::Cat::Idle);
+    Put(bangs, da::Bangs::Idle);
 }
 
 void CatScript::Leave(bool showSeagull) {

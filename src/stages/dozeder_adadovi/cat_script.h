@@ -53,6 +53,8 @@ public:
     // The lead-in before a bounce, started two beats before it (a triple: before its first).
     StepRoutine Ready(float target, bool multiple, bool isLast);
     void Leave(bool showSeagull);
+    // Idle, with no lead-in pending: for a fresh start of the music (a new practice attempt).
+    void Reset();
     // Brings the cat back when it is due; false when it is not.
     bool TryReturn();
     void Switch(Photographer photographer);

@@ -11,6 +11,8 @@ namespace lumo {
 void RegisterDozederAdadovi(App& app) {
     app.Scenes().Register(std::string(*SceneKeyName(SceneKey::DozederAdadovi)),
                           dozeder_adadovi::BuildDozederAdadovi);
+    app.Scenes().Register(std::string(*SceneKeyName(SceneKey::DozederAdadoviTutorial)),
+                          dozeder_adadovi::BuildDozederAdadoviTutorial);
 }
 
 }  // namespace lumo

@@ -3,6 +3,6 @@
 namespace lumo {
 class App;
 
-// The sea stage's scenes.
+// The sea stage's scenes: the stage and its tutorial.
 void RegisterDozederAdadovi(App& app);
 }  // namespace lumo

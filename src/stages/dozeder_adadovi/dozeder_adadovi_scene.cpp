@@ -134,7 +134,8 @@ struct Sea {
     AnimatorComponent* ballCat = nullptr;
 };
 
-Sea BuildSea(Scene& scene) {
+// Practice has no canoe crossing, ring or ball cat.
+Sea BuildSea(Scene& scene, bool tutorial) {
     Sea sea;
     sea.water = Object(scene, "Water", nullptr, {0, -2});
     Sprite(scene, "Sea", sea.water, {0, 1.2f}, "sea", "Background", 20);
@@ -167,6 +168,7 @@ Sea BuildSea(Scene& scene) {
     SceneObject* canoe = Object(scene, "Canoe", sea.water, {-3.4f, -1.0f});
     Sprite(scene, "Body", canoe, {0, 0}, "canoe", "Default", 90);
     sea.canoe = Animate(canoe, "canoe");
+    if (tutorial) return sea;
     SceneObject* ring = Object(scene, "Ring", sea.water, {-12, -3.0f});
     Sprite(scene, "Body", ring, {0, 0}, "ring_cat", "Default", 145);
     Sprite(scene, "Mark", ring, {0.5f, 1.4f}, "mark_surprise", "Default", 146, 0);
@@ -193,7 +195,7 @@ struct Performers {
     SceneObject* sealEnd = nullptr;
 };
 
-Performers BuildPerformers(Scene& scene, SceneObject* water, Scheduler* scheduler) {
+Performers BuildPerformers(Scene& scene, SceneObject* water, Scheduler* scheduler, bool tutorial) {
     Performers p;
     SceneObject* splash = Object(scene, "Splash", water, {2.2f, -2.4f});
     p.splashFront = AddSprite(splash, "", "Default", 130);
@@ -241,6 +243,7 @@ Performers BuildPerformers(Scene& scene, SceneObject* water, Scheduler* schedule
     for (int i = 0; i < 4; ++i)
         Sprite(scene, fmt::format("B{0}", i), bubbles, spots[i], "bubble", "Default", 125, 0);
     p.bubbles = Animate(bubbles, "bubbles");
+    if (tutorial) return p;
 
     p.sealEnd = Object(scene, "SealEnd", water, {2.2f, -2.4f});
     Sprite(scene, "Body", p.sealEnd, {0, 0}, "seal_end", "Default", 140);
@@ -254,23 +257,29 @@ struct Deck {
     CatScript* cat = nullptr;
 };
 
+// Practice has the cat alone on the deck: no tripod and no seagull to take over.
 Deck BuildDeck(Scene& scene, JukeboxScript* jukebox, LumoSound* camera, LumoSound* perfect,
-               LumoSound* fail) {
+               LumoSound* fail, bool tutorial) {
     Deck d;
     d.deck = Object(scene, "Deck", nullptr, {0, -4.35f});
     Sprite(scene, "Boards", d.deck, {-9.9f, -2.9f}, "deck", "Foreground", 0);
     Sprite(scene, "Rail", d.deck, {-9.9f, -2.9f}, "deck_rail", "Foreground", 1);
-    SceneObject* tripod =
-        Sprite(scene, "Tripod", d.deck, {-5.6f, -3.2f}, "tripod", "Foreground", 5)->Object();
-    tripod->SetActive(false);
-    SceneObject* seagull = Object(scene, "Seagull", d.deck, {-6.6f, -3.2f});
-    Sprite(scene, "Body", seagull, {0, 0}, "seagull", "Foreground", 8);
-    Animate(seagull, "seagull");
-    seagull->SetActive(false);
-    SceneObject* distant = Object(scene, "Seagull Distant", nullptr, {-6.0f, 1.5f});
-    Sprite(scene, "Body", distant, {0, 0}, "seagull_fly", "Background", 6);
-    Animate(distant, "seagull_distant");
-    distant->SetActive(false);
+    SceneObject* tripod = nullptr;
+    SceneObject* seagull = nullptr;
+    SceneObject* distant = nullptr;
+    if (!tutorial) {
+        tripod =
+            Sprite(scene, "Tripod", d.deck, {-5.6f, -3.2f}, "tripod", "Foreground", 5)->Object();
+        tripod->SetActive(false);
+        seagull = Object(scene, "Seagull", d.deck, {-6.6f, -3.2f});
+        Sprite(scene, "Body", seagull, {0, 0}, "seagull", "Foreground", 8);
+        Animate(seagull, "seagull");
+        seagull->SetActive(false);
+        distant = Object(scene, "Seagull Distant", nullptr, {-6.0f, 1.5f});
+        Sprite(scene, "Body", distant, {0, 0}, "seagull_fly", "Background", 6);
+        Animate(distant, "seagull_distant");
+        distant->SetActive(false);
+    }
 
     SceneObject* cat = Object(scene, "Cat", d.deck, {-5.6f, -3.2f});
     CatScript::Data data;
@@ -391,16 +400,25 @@ private:
 
 }  // namespace
 
-void BuildDozederAdadovi(Scene& scene) {
+Bay BuildBay(Scene& scene, bool tutorial) {
     const Camera rig = BuildCamera(scene);
     const Sky sky = BuildSky(scene);
-    const Sea sea = BuildSea(scene);
+    const Sea sea = BuildSea(scene, tutorial);
+    if (tutorial) {
+        // Practice opens on the bay itself, with the water and the deck already up and the
+        // sky where the rise leaves it.
+        sea.water->SetLocalPosition({0, 0});
+        sky.holder->SetLocalPosition({0, -DozederAdadoviScript::kWaterLow * 0.3f});
+        const Vec2 sun = sky.sun->LocalPosition();
+        sky.sun->SetLocalPosition({sun.x, sun.y - DozederAdadoviScript::kWaterLow * 0.15f});
+    }
     auto* anchor = sea.water->AddComponent<ParallaxAnchorScript>();
     sky.holder->AddComponent<ParallaxObjectScript>(anchor, 0.3f, 0.0f);
     sky.sun->AddComponent<ParallaxObjectScript>(anchor, 0.15f, 0.0f);
 
     SceneObject* audio = scene.CreateObject("Audio");
-    LumoSound* music = Sound(scene, audio, "Music", "music.wav", Bus::Music);
+    LumoSound* music =
+        Sound(scene, audio, "Music", tutorial ? "tutorial_music.wav" : "music.wav", Bus::Music);
     SceneObject* stage = scene.CreateObject("Dozeder Adadovi");
     JukeboxScript::Data clock;
     clock.music = music;
@@ -411,11 +429,12 @@ void BuildDozederAdadovi(Scene& scene) {
     auto* scheduler = stage->AddComponent<Scheduler>(jukebox);
     auto* autoplay = stage->AddComponent<AutoplayScript>();
 
-    const Performers performers = BuildPerformers(scene, sea.water, scheduler);
+    const Performers performers = BuildPerformers(scene, sea.water, scheduler, tutorial);
     const Deck deck =
         BuildDeck(scene, jukebox, Sound(scene, audio, "Camera", "camera.wav", Bus::Sfx),
                   Sound(scene, audio, "Camera Perfect", "camera_perfect.wav", Bus::Sfx),
-                  Sound(scene, audio, "Camera Fail", "camera_fail.wav", Bus::Sfx));
+                  Sound(scene, audio, "Camera Fail", "camera_fail.wav", Bus::Sfx), tutorial);
+    if (tutorial) deck.deck->SetLocalPosition({0, 0});
 
     LumoSound* bad = Sound(scene, audio, "Photo Bad", "photo_bad.wav", Bus::Sfx);
     LumoSound* final = Sound(scene, audio, "Photo Final", "photo_final.wav", Bus::Sfx);
@@ -425,7 +444,10 @@ void BuildDozederAdadovi(Scene& scene) {
     for (int i = 0; i < kPhotoFrames; ++i)
         photos.push_back(BuildPhoto(scene, i, scheduler, board, bad, final, wobble));
 
-    DozederAdadoviSceneData data;
+    Bay bay;
+    bay.stage = stage;
+    bay.music = music;
+    DozederAdadoviSceneData& data = bay.data;
     data.jukebox = jukebox;
     data.cat = deck.cat;
     data.seal = performers.seal;
@@ -440,15 +462,17 @@ void BuildDozederAdadovi(Scene& scene) {
     data.tripleShotSound = Sound(scene, audio, "Triple Shot", "triple_shot.wav", Bus::Sfx);
     data.doubleBellSound = Sound(scene, audio, "Double Bell", "double_bell.wav", Bus::Sfx);
     data.bounceSound = Sound(scene, audio, "Bounce", "bounce.wav", Bus::Sfx);
-    data.snatchSound = Sound(scene, audio, "Snatch", "snatch.wav", Bus::Sfx);
-    data.seaLionSwitchSound =
-        Sound(scene, audio, "Sea Lion Switch", "sea_lion_switch.wav", Bus::Sfx);
-    data.catSwitchSound = Sound(scene, audio, "Cat Switch", "cat_switch.wav", Bus::Sfx);
-    data.kissSound = Sound(scene, audio, "Kiss", "kiss.wav", Bus::Sfx);
-    data.popSound = Sound(scene, audio, "Pop", "pop.wav", Bus::Sfx);
-    data.duplicateBounceSound = Sound(scene, audio, "Duplicate Bounce", "bounce.wav", Bus::Sfx);
-    data.oceanSound = Sound(scene, audio, "Ocean", "ocean.wav", Bus::Sfx, true);
-    data.teleportSound = Sound(scene, audio, "Teleport", "teleport.wav", Bus::Sfx);
+    if (!tutorial) {
+        data.snatchSound = Sound(scene, audio, "Snatch", "snatch.wav", Bus::Sfx);
+        data.seaLionSwitchSound =
+            Sound(scene, audio, "Sea Lion Switch", "sea_lion_switch.wav", Bus::Sfx);
+        data.catSwitchSound = Sound(scene, audio, "Cat Switch", "cat_switch.wav", Bus::Sfx);
+        data.kissSound = Sound(scene, audio, "Kiss", "kiss.wav", Bus::Sfx);
+        data.popSound = Sound(scene, audio, "Pop", "pop.wav", Bus::Sfx);
+        data.duplicateBounceSound = Sound(scene, audio, "Duplicate Bounce", "bounce.wav", Bus::Sfx);
+        data.oceanSound = Sound(scene, audio, "Ocean", "ocean.wav", Bus::Sfx, true);
+        data.teleportSound = Sound(scene, audio, "Teleport", "teleport.wav", Bus::Sfx);
+    }
     data.shutter = rig.shutter;
     data.canoe = sea.canoe;
     data.ring = sea.ring;
@@ -465,7 +489,12 @@ void BuildDozederAdadovi(Scene& scene) {
     data.splashMask = performers.splashMask;
     data.cameraScript = rig.cameraScript;
     rig.cameraScript->Object()->AddComponent<BlackOnCreate>(rig.cameraScript);
-    stage->AddComponent<DozederAdadoviScript>(std::move(data));
+    return bay;
+}
+
+void BuildDozederAdadovi(Scene& scene) {
+    Bay bay = BuildBay(scene, false);
+    bay.stage->AddComponent<DozederAdadoviScript>(std::move(bay.data));
 }
 
 }  // namespace lumo::dozeder_adadovi

@@ -414,24 +414,28 @@ PhotoScript* DozederAdadoviScript::GetPhoto(bool matchNow) {
 }
 
 void DozederAdadoviScript::MatchPhoto(PhotoScript* photo) {
+    da::MatchBackground(*this, photo);
+}
+
+void da::MatchBackground(const DozederAdadoviSceneData& scene, PhotoScript* photo) {
     if (photo == nullptr) return;
-    if (splashFront != nullptr && photo->splashFront != nullptr)
-        photo->splashFront->SetSprite(splashFront->GetSprite());
-    if (splashBack != nullptr && photo->splashBack != nullptr)
-        photo->splashBack->SetSprite(splashBack->GetSprite());
-    if (splashMask != nullptr && photo->splashMask != nullptr)
-        photo->splashMask->SetSprite(splashMask->GetSprite());
-    for (size_t i = 0; i < clouds.size() && i < photo->clouds.size(); ++i) {
-        if (clouds[i] != nullptr && photo->clouds[i] != nullptr)
-            photo->clouds[i]->SetLocalPosition(clouds[i]->LocalPosition());
+    if (scene.splashFront != nullptr && photo->splashFront != nullptr)
+        photo->splashFront->SetSprite(scene.splashFront->GetSprite());
+    if (scene.splashBack != nullptr && photo->splashBack != nullptr)
+        photo->splashBack->SetSprite(scene.splashBack->GetSprite());
+    if (scene.splashMask != nullptr && photo->splashMask != nullptr)
+        photo->splashMask->SetSprite(scene.splashMask->GetSprite());
+    for (size_t i = 0; i < scene.clouds.size() && i < photo->clouds.size(); ++i) {
+        if (scene.clouds[i] != nullptr && photo->clouds[i] != nullptr)
+            photo->clouds[i]->SetLocalPosition(scene.clouds[i]->LocalPosition());
     }
-    for (size_t i = 0; i < boats.size() && i < photo->boats.size(); ++i) {
-        if (boats[i] != nullptr && photo->boats[i] != nullptr)
-            photo->boats[i]->SetLocalPosition(boats[i]->LocalPosition());
+    for (size_t i = 0; i < scene.boats.size() && i < photo->boats.size(); ++i) {
+        if (scene.boats[i] != nullptr && photo->boats[i] != nullptr)
+            photo->boats[i]->SetLocalPosition(scene.boats[i]->LocalPosition());
     }
-    for (size_t i = 0; i < sparkles.size() && i < photo->sparkles.size(); ++i) {
-        if (sparkles[i] != nullptr && photo->sparkles[i] != nullptr)
-            photo->sparkles[i]->SetColor(sparkles[i]->GetColor());
+    for (size_t i = 0; i < scene.sparkles.size() && i < photo->sparkles.size(); ++i) {
+        if (scene.sparkles[i] != nullptr && photo->sparkles[i] != nullptr)
+            photo->sparkles[i]->SetColor(scene.sparkles[i]->GetColor());
     }
 }
 

@@ -81,6 +81,12 @@ struct DozederAdadoviSceneData {
     CameraScript* cameraScript = nullptr;
 };
 
+namespace dozeder_adadovi {
+// Copies the scene's background (splash sprites, cloud and boat spots, sparkle colours) into a
+// photo frame's own copies. Main thread.
+void MatchBackground(const DozederAdadoviSceneData& scene, PhotoScript* photo);
+}  // namespace dozeder_adadovi
+
 class DozederAdadoviScript : public LumoBehaviour, public DozederAdadoviSceneData {
 public:
     using Target = dozeder_adadovi::Target;

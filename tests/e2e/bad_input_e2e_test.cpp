@@ -2,6 +2,7 @@
 // executable: one clear message naming the file, the game goes on where it can, and nothing the
 // player had is overwritten.
 #include "platform/files/files.h"
+#include "platform/text/text.h"
 #include "progress/save_store.h"
 #include "support/test_support.h"
 
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,100 @@ TEST(BadInput, InputScriptsAreRefusedByNameOrRead) {
             EXPECT_NE(r.output.find(script.string() + ": line "), std::string::npos) << r.output;
             EXPECT_FALSE(fs::exists(dir / "data" / "save.dat")) << "stopped before anything";
         }
+    }
+}
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        const char* before = std::getenv(name);
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            ::setenv(name_, before_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string before_;
+    bool had_ = false;
+};
+
+// The game's font file broken after the system listed it (the font list still names the file):
+// one message naming it, the game goes on and draws what it can. With no font at all, the
+// family is named instead.
+TEST(BadInput, BrokenFontsAreNamedOnceAndTheGameGoesOn) {
+    const auto installed = FindFont("msyhl");
+    ASSERT_TRUE(installed.has_value()) << "fonts-wqy-microhei is not installed";
+    const std::string good = Bytes(installed->path);
+    ASSERT_GT(good.size(), 1024u);
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // nullopt: the file is gone
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt},
+        {"empty.ttf", Bytes(kCorpus / "fonts" / "empty.ttf")},
+        {"garbage.ttf", Bytes(kCorpus / "fonts" / "garbage.ttf")},
+        {"truncated.ttf", Bytes(kCorpus / "fonts" / "truncated.ttf")},
+        {"the game's font cut in half", good.substr(0, good.size() / 2)},
+        {"no font installed", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path fonts = dir / "fonts";
+        fs::create_directories(fonts);
+        const bool none = std::string(c.name) == "no font installed";
+        const fs::path font = fonts / fs::path(installed->path).filename();
+        if (!none) fs::copy_file(installed->path, font);
+        const auto config = dir.Write(
+            "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + fonts.string() +
+                              "</dir>\n  <cachedir>" + (dir / "fontcache").string() +
+                              "</cachedir>\n</fontconfig>\n");
+        ScopedEnv env("FONTCONFIG_FILE", config.string());
+        // Text is only looked up where a frame is drawn.
+        auto draw = [&](const fs::path& log, const fs::path& shot) {
+            return test::RunLumo({"--headless", "--virtual-time", "--scene", "StageSelect",
+                                  "--seconds", "3", "--screenshot-at", "2.5:" + shot.string(),
+                                  "--data-dir", dir.Path().string(), "--log-json", log.string()});
+        };
+        if (!none) {
+            // A first run lists the font; then the file breaks behind the list's back.
+            const test::ProcessResult listed = draw(dir / "first.jsonl", dir / "first.png");
+            ASSERT_EQ(listed.exitCode, 0) << listed.output;
+            ASSERT_FALSE(Names(dir / "first.jsonl", font, "error")) << "the good font is used";
+            const auto stamp = fs::last_write_time(fonts);
+            if (c.bytes) {
+                std::ofstream(font, std::ios::binary | std::ios::trunc) << *c.bytes;
+            } else {
+                fs::remove(font);
+            }
+            fs::last_write_time(fonts, stamp);
+        }
+        const auto log = dir / "log.jsonl";
+        const auto shot = dir / "shot.png";
+        const test::ProcessResult r = draw(log, shot);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(fs::exists(shot)) << "the stage select is still drawn";
+        const std::string named = none ? std::string("msyhl") : font.string();
+        int messages = 0;
+        for (const test::LogLine& line : test::LogLines(log)) {
+            if (line.message.find(named) != std::string::npos) {
+                EXPECT_EQ(line.level, "error") << line.message;
+                ++messages;
+            }
+        }
+        EXPECT_EQ(messages, 1) << r.output;
     }
 }
 

@@ -9,8 +9,10 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace lumo {
 
@@ -101,6 +103,7 @@ std::optional<std::string> FindFontFile(std::string_view family) {
 struct FontCache::Impl {
     std::map<std::string, std::optional<FontFile>, std::less<>> families;
     std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<FontFace>> faces;
+    std::set<std::pair<std::string, int>> reported;  // files already named in the log
 
     ~Impl() {
         for (auto& [key, face] : faces) {
@@ -140,11 +143,18 @@ FontFace* FontCache::Get(const FontFile& file, int pixelSize, bool bold) {
             }
             face = std::make_unique<FontFace>(FontFace{font});
         } else {
-            log::Error("Text: cannot open font {0}: {1}", file.path, TTF_GetError());
+            ReportBroken(file, std::string("cannot open it: ") + TTF_GetError());
         }
     }
     // A failure is remembered too, so it is reported once rather than every frame.
     return impl_->faces.emplace(key, std::move(face)).first->second.get();
+}
+
+void FontCache::ReportBroken(const FontFile& file, std::string_view problem) {
+    if (!impl_->reported.emplace(file.path, file.index).second) {
+        return;
+    }
+    log::Error("Text: font file {0} is broken ({1}); text in it is not drawn", file.path, problem);
 }
 
 size_t FontCache::OpenCount() const {

@@ -37,8 +37,11 @@ public:
 
     // The font of a family, looked up once; a missing family is logged once.
     std::optional<FontFile> Resolve(std::string_view family);
-    // Opens on first use; nullptr (logged once) when the file cannot be opened.
+    // Opens on first use; nullptr when the file cannot be opened (logged once per file, not
+    // per size and weight: a broken file is one fault for the player, however much text uses it).
     FontFace* Get(const FontFile& file, int pixelSize, bool bold);
+    // Logs a font file that cannot be used, naming it; only its first fault is logged.
+    void ReportBroken(const FontFile& file, std::string_view problem);
     size_t OpenCount() const;
     void Clear();
 

@@ -1,6 +1,5 @@
 #include "platform/text/text_render.h"
 
-#include "platform/log/log.h"
 #include "platform/text/font_face.h"
 
 #include <SDL.h>
@@ -75,7 +74,9 @@ TextImage RenderText(const TextLayout& layout, int page, FontCache& fonts, const
             SurfacePtr rendered(TTF_RenderUTF8_Blended(face->font, segment.text.c_str(),
                                                        SDL_Color{255, 255, 255, 255}));
             if (!rendered) {
-                log::Error("Text: cannot render \"{0}\": {1}", segment.text, TTF_GetError());
+                // A file that opens but whose glyphs cannot be read (cut short, say).
+                fonts.ReportBroken(
+                    font, std::string("cannot draw \"") + segment.text + "\": " + TTF_GetError());
                 continue;
             }
             SurfacePtr rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));

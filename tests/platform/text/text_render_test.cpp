@@ -54,7 +54,8 @@ TEST(Fonts, CacheOpensEachSizeAndWeightOnce) {
     log::Capture capture;
     EXPECT_EQ(fonts.Get({"/nonexistent/font.ttf", 0}, 24, false), nullptr);
     EXPECT_EQ(fonts.Get({"/nonexistent/font.ttf", 0}, 24, false), nullptr);
-    EXPECT_EQ(capture.Records().size(), 1u);  // reported once
+    EXPECT_EQ(fonts.Get({"/nonexistent/font.ttf", 0}, 32, true), nullptr);
+    EXPECT_EQ(capture.Records().size(), 1u);  // reported once per file, not per size
     EXPECT_FALSE(fonts.Resolve("No Such Family 4711").has_value());
     EXPECT_TRUE(
         capture.Contains(log::Level::Error, "Text: font No Such Family 4711 is not installed"));

@@ -8,7 +8,8 @@
 #                   [--build DIR] [--out DIR] [--slack-mb MB]
 #
 # Headless in virtual time by default (100 rounds). --windowed S plays in real time in a window
-# under Xvfb for S seconds instead. The first visit of a stage goes through its tutorial, every
+# under Xvfb for S seconds instead (sound through SDL's dummy device unless SDL_AUDIODRIVER says
+# otherwise). The first visit of a stage goes through its tutorial, every
 # later one skips it on the title card. Stages are pressed by their committed perfect-run input
 # scripts, or by the game itself with --autoplay. The table of every round is left in the
 # output folder (rounds.tsv; samples.tsv in a windowed run) together with the log.
@@ -150,6 +151,8 @@ if [[ "$windowed" != 0 ]]; then
     xvfb=$!
     sleep 1
     export DISPLAY=":$display"
+    # A machine with a screen server but no sound card still runs the audio thread.
+    export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
     args+=(--seconds "$windowed")
 else
     # Only a stuck run meets this: some 140 s of play per stage and round.
@@ -164,6 +167,9 @@ pid=$!
 
 probe() {  # RSS kB, peak RSS kB, threads, open files of the game
     local rss hwm
+    # A game that has closed its log is quitting: its threads and files are going.
+    find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 -lname "$out/log.jsonl" 2>/dev/null | grep -q . ||
+        return 1
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
     [[ -n "$rss" ]] || return 1
@@ -200,6 +206,7 @@ if [[ "$windowed" != 0 ]]; then
             sleep 10
         done
     ) >"$out/samples.tsv" &
+    sampler=$!
 fi
 
 # Each return from a results screen to the stage select is one stage played.
@@ -225,7 +232,7 @@ done < <(tail -n +1 -F --pid="$pid" "$out/log.jsonl" 2>/dev/null)
 rc=0
 wait "$pid" || rc=$?
 elapsed=$(($(date +%s) - start))
-wait 2>/dev/null || true
+[[ -z "${sampler:-}" ]] || wait "$sampler" 2>/dev/null || true
 
 # --- The verdict
 
@@ -258,9 +265,11 @@ awk -F'\t' -v slack=$((slack_mb * 1024)) -v want="$rounds" -v windowed="$windowe
         for (i = 2; i <= k; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
         return k == 0 ? 0 : (k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2)
     }
-    NR == 1 || $3 == "-" { next }
+    NR == 1 { next }
+    { n[$2] = $1 }
+    $3 == "-" { next }
     {
-        s = $2; r = $1; n[s] = r; rss[s, r] = $3
+        s = $2; r = $1; rss[s, r] = $3
         if (r <= 2 && $4 > hwm2) hwm2 = $4
         if ($4 > hwm) hwm = $4
         if (!(r in tmin) || $5 < tmin[r]) tmin[r] = $5
@@ -277,14 +286,17 @@ awk -F'\t' -v slack=$((slack_mb * 1024)) -v want="$rounds" -v windowed="$windowe
         for (r = 1; r <= last; r++) {
             if (r > 3 && r != last && r % 10 != 0) continue
             printf "  %6d", r
-            for (s in n) printf " %15.1f", ((s, r) in rss) ? rss[s, r] / 1024 : 0
+            for (s in n) {
+                if ((s, r) in rss) printf " %15.1f", rss[s, r] / 1024
+                else printf " %15s", "-"
+            }
             printf " %8d %4d\n", tmin[r], fmin[r]
         }
-        printf "  peak RSS %.1f MB by round 2, %.1f MB in all; most threads %d, most open files %d (fewest of each return's looks)\n",
+        printf "  peak RSS %.1f MB by round 2, %.1f MB in all; most threads %d, most open files %d (the fewest of a few looks at each return)\n",
                hwm2 / 1024, hwm / 1024, tmax, fmax
         if (hwm > hwm2 + slack) { print "soak: the peak memory grew after round 2"; bad = 1 }
         for (s in n) {
-            early = median(s, 2, 11); late = median(s, n[s] - 9, n[s])
+            early = median(s, 2, 11); late = median(s, n[s] > 11 ? n[s] - 9 : 2, n[s])
             printf "  %-15s %3d rounds; RSS MB median of rounds 2-11 %.1f, of the last 10 %.1f\n",
                    s, n[s], early / 1024, late / 1024
             if (windowed == 0 && n[s] < want) { print "soak: " s " played " n[s] " of " want " rounds"; bad = 1 }

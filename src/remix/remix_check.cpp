@@ -1,6 +1,7 @@
 #include "remix/remix_check.h"
 
 #include "platform/audio/audio.h"
+#include "remix/dozeder_adadovi_remix_plan.h"
 #include "remix/riq_archive.h"
 #include "remix/riq_remix.h"
 #include "remix/vezoze_dera_remix_plan.h"
@@ -45,6 +46,19 @@ CheckReport CheckRemix(const std::filesystem::path& path) {
                 for (float b : plan->repeatedNails)
                     report.warnings.push_back(
                         fmt::format("nail at beat {0} is repeated in its group", b));
+            }
+        }
+        if (stage == RemixStage::DozederAdadovi) {
+            std::string why;
+            const auto plan = PlanDozederAdadoviRemix(remix->entities, &why);
+            if (!plan) {
+                problem(why);
+            } else {
+                report.targets = plan->Targets().size();
+                if (report.targets == 0)
+                    report.warnings.push_back(
+                        "no \"dozederAdadovi/bop\" or \"dozederAdadovi/triple bop\": nothing to "
+                        "photograph, the remix scores 0 of 0");
             }
         }
     }

@@ -98,11 +98,13 @@ std::optional<Gag> ShotJudge::ChooseGag(const Press& p, const Scene& s) {
     } else if (p.target == kKissBeat && (s.catHidden || s.catUseAlternate)) {
         gag = Gag::Kiss;
     }
-    if (p.judgement == Judgement::Miss && !s.catReady && !s.catHidden && !s.catUseAlternate) {
-        gag = Gag::Feet;
-    } else if (s.ballPopped) {
-        gag = Gag::Popped;
-    }
+    return OverruleGag(p, s, gag);
+}
+
+std::optional<Gag> ShotJudge::OverruleGag(const Press& p, const Scene& s, std::optional<Gag> gag) {
+    if (p.judgement == Judgement::Miss && !s.catReady && !s.catHidden && !s.catUseAlternate)
+        return Gag::Feet;
+    if (s.ballPopped) return Gag::Popped;
     return gag;
 }
 

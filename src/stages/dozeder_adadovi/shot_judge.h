@@ -96,6 +96,9 @@ public:
     bool Empty() const;
 
     static std::optional<Gag> ChooseGag(const Press& press, const Scene& scene);
+    // Feet or Popped in place of the gag first chosen, when they apply.
+    static std::optional<Gag> OverruleGag(const Press& press, const Scene& scene,
+                                          std::optional<Gag> gag);
     static int32_t ObscureMode(const Press& press, const Scene& scene);
     static Score ScoreRun(const std::map<Judgement, int32_t>& judgements, float total);
 

@@ -1,8 +1,8 @@
 // A windowed run played with real key presses (xdotool on an Xvfb display) is recorded with
-// --record-input; the recording, played headless in virtual time, is judged the same every time
-// and to within a press or two of the windowed run. (Not yet exactly: the recorder reads the
-// clock and the device ticks a moment apart from the engine, which moves a press that lands
-// within a millisecond of a window's edge.)
+// --record-input; the recording, played headless in virtual time, is judged exactly as the
+// windowed run was: the same score line and the same judgement for every press, since each
+// press carries the second the windowed run judged it at.
+#include "platform/files/files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,22 +32,22 @@ bool Logged(const std::filesystem::path& log, const std::string& text) {
     return false;
 }
 
-// The hits and score, and every judged press by kind. The count of stray presses (no target in
-// reach) that the score line also gives is left out: it still differs by a few between a
-// windowed run and its replay.
-std::vector<std::string> ScoreLines(const std::filesystem::path& log) {
+// The score line and results, then every press the stage judged, in order.
+std::vector<std::string> Judged(const std::filesystem::path& log) {
     std::vector<std::string> lines;
+    std::vector<std::string> presses;
     for (const std::string& m : test::LogMessages(log)) {
-        if (size_t score = m.find("-> Score: "); score != std::string::npos) {
-            lines.push_back(m.substr(0, m.find(',')) + " " + m.substr(score));
-        } else if (m.starts_with("Updated results:")) {
+        if (m.find("-> Score: ") != std::string::npos || m.starts_with("Updated results:")) {
             lines.push_back(m);
+        } else if (m.starts_with("Press judged ")) {
+            presses.push_back(m);
         }
     }
+    lines.insert(lines.end(), presses.begin(), presses.end());
     return lines;
 }
 
-TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessTheSameEveryTimeAndCloseToTheRun) {
+TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
     const char* display = std::getenv("LUMO_TEST_DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (set LUMO_TEST_DISPLAY, e.g. an Xvfb)";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
@@ -104,46 +104,37 @@ TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessTheSameEveryTimeAndCloseT
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const std::vector<std::string> windowed = ScoreLines(windowedLog);
-    ASSERT_EQ(windowed.size(), 2u) << "the windowed run reached its score";
+    const std::vector<std::string> windowed = Judged(windowedLog);
+    ASSERT_GE(windowed.size(), 2u) << "the windowed run reached its score";
+    ASSERT_NE(windowed[0].find("-> Score: "), std::string::npos) << windowed[0];
 
-    const auto replayLog = dir / "replay.jsonl";
-    const test::ProcessResult replay = test::RunLumo(
-        {"--headless", "--virtual-time", "--engine", "portable", "--scene", "VezozeDera",
-         "--input-script", recording.string(), "--log-json", replayLog.string(), "--data-dir",
-         (dir / "replay").string(), "--seconds", "115"});
-    ASSERT_EQ(replay.exitCode, 0) << replay.output;
-    const std::vector<std::string> replayed = ScoreLines(replayLog);
-    ASSERT_EQ(replayed.size(), 2u) << replay.output;
+    // Every press the stage judged carries its second into the recording.
+    auto text = files::ReadFile(recording);
+    ASSERT_TRUE(text);
+    int pressLines = 0, judged = 0;
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("beat ") || line.find(" down ") == std::string::npos) continue;
+        ++pressLines;
+        if (line.find(" judged ") != std::string::npos) ++judged;
+    }
+    EXPECT_GT(pressLines, 150);
+    EXPECT_EQ(judged, pressLines);
 
-    const auto againLog = dir / "again.jsonl";
-    const test::ProcessResult again = test::RunLumo(
-        {"--headless", "--virtual-time", "--engine", "portable", "--scene", "VezozeDera",
-         "--input-script", recording.string(), "--log-json", againLog.string(), "--data-dir",
-         (dir / "again").string(), "--seconds", "115"});
-    ASSERT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_EQ(ScoreLines(againLog), replayed) << "a replay is judged the same every time";
-
-    // Judged presses by kind, from "Updated results: p/h/a/m (...)".
-    auto kinds = [](const std::string& line) {
-        std::vector<int> n;
-        std::istringstream in(line.substr(line.find(':') + 1));
-        for (int v; in >> v;) {
-            n.push_back(v);
-            if (in.peek() == '/') in.get();
-        }
-        return n;
-    };
-    const std::vector<int> w = kinds(windowed[1]);
-    const std::vector<int> r = kinds(replayed[1]);
-    ASSERT_EQ(w.size(), 4u) << windowed[1];
-    ASSERT_EQ(r.size(), 4u) << replayed[1];
-    int moved = 0;
-    for (size_t i = 0; i < 4; ++i)
-        moved += std::abs(w[i] - r[i]);
-    RecordProperty("windowed", windowed[0] + "; " + windowed[1]);
-    RecordProperty("replayed", replayed[0] + "; " + replayed[1]);
-    EXPECT_LE(moved, 6) << windowed[1] << " against " << replayed[1];
+    for (const char* name : {"replay", "again"}) {
+        const auto replayLog = dir / (std::string(name) + ".jsonl");
+        const test::ProcessResult replay = test::RunLumo(
+            {"--headless", "--virtual-time", "--engine", "portable", "--scene", "VezozeDera",
+             "--input-script", recording.string(), "--log-json", replayLog.string(), "--data-dir",
+             (dir / name).string(), "--seconds", "115"});
+        ASSERT_EQ(replay.exitCode, 0) << replay.output;
+        const std::vector<std::string> replayed = Judged(replayLog);
+        RecordProperty("windowed", windowed[0] + "; " + windowed[1]);
+        RecordProperty(name, replayed.empty() ? "" : replayed[0]);
+        ASSERT_EQ(replayed.size(), windowed.size()) << name;
+        for (size_t i = 0; i < windowed.size(); ++i)
+            EXPECT_EQ(replayed[i], windowed[i]) << name << ", line " << i;
+    }
 }
 
 }  // namespace

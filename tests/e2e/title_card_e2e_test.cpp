@@ -42,8 +42,10 @@ TEST(TitleCardEndToEnd, TheSkipIsOfferedOnlyOnceTheCardWasPassed) {
         std::string scene, tutorial, stage;
         double musicSeconds;
     };
-    for (const Card& c : {Card{"VezozeDeraTitle", "VezozeDeraTutorial", "VezozeDera", 5.8},
-                          Card{"VezeVovEvodeTitle", "VezeVovEvodeTutorial", "VezeVovEvode", 6.4}}) {
+    for (const Card& c :
+         {Card{"VezozeDeraTitle", "VezozeDeraTutorial", "VezozeDera", 5.8},
+          Card{"VezeVovEvodeTitle", "VezeVovEvodeTutorial", "VezeVovEvode", 6.4},
+          Card{"DozederAdadoviTitle", "DozederAdadoviTutorial", "DozederAdadovi", 5.0}}) {
         test::TempDir dir;
         const Visit first = RunCard(dir, c.scene, c.tutorial);
         EXPECT_GE(first.loadAt, c.musicSeconds) << c.scene << ": waits for the music";

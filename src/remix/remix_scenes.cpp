@@ -1,12 +1,18 @@
 #include "remix/remix_scenes.h"
 
+#include "engine/engine.h"
 #include "platform/app/app.h"
+#include "platform/audio/audio.h"
 #include "platform/gfx/gfx.h"
 #include "platform/scene/scene.h"
+#include "remix/dozeder_adadovi_custom_script.h"
 #include "remix/riq_loader.h"
 #include "remix/vezoze_dera_custom_script.h"
 #include "scenes/flow/flow.h"
+#include "stages/dozeder_adadovi/cat_script.h"
+#include "stages/dozeder_adadovi/dozeder_adadovi_scene.h"
 #include "stages/vezoze_dera/vezoze_dera_workshop.h"
+#include "timing/timing.h"
 
 #include <climits>
 #include <string>
@@ -39,6 +45,17 @@ void SplitMasks(Scene& scene) {
     }
 }
 
+// A cue sound of the sea remix; a clip that cannot be loaded is logged and stays silent.
+LumoSound* SeaRemixSound(Scene& scene, SceneObject* parent, const char* name, const char* file) {
+    SceneObject* o = scene.CreateObject(name, parent);
+    LumoSound::Data data;
+    data.audioClip = audio::LoadClipAsset(std::string("audio/dozeder_adadovi/") + file);
+    data.bus = Bus::Sfx;
+    auto* sound = o->AddComponent<LumoSound>(data);
+    o->AddComponent<VolumeFader>();
+    return sound;
+}
+
 }  // namespace
 
 void BuildVezozeDeraCustom(Scene& scene) {
@@ -58,9 +75,38 @@ void BuildVezozeDeraCustom(Scene& scene) {
     w.song->AddComponent<RiqLoader>(RiqLoader::Data{jukebox, w.stage, SceneKey::VezozeDeraCustom});
 }
 
+void BuildDozederAdadoviCustom(Scene& scene) {
+    dozeder_adadovi::Bay bay = dozeder_adadovi::BuildBay(scene, false);
+    DozederAdadoviCustomScript::Data data;
+    static_cast<DozederAdadoviSceneData&>(data) = std::move(bay.data);
+    JukeboxScript* jukebox = data.jukebox;
+    // The remix brings its own song; the stage's stays silent.
+    jukebox->music = nullptr;
+    if (bay.music != nullptr) bay.music->Object()->SetActive(false);
+    if (data.cat != nullptr) data.cat->isCustom = true;
+    SceneObject* audio = scene.CreateObject("Remix Audio");
+    data.bubble1Sound = SeaRemixSound(scene, audio, "Bubble 1", "bubble_1.wav");
+    data.bubble2Sound = SeaRemixSound(scene, audio, "Bubble 2", "bubble_2.wav");
+    data.bubble3SplashSound = SeaRemixSound(scene, audio, "Bubble 3 Splash", "bubble_3_splash.wav");
+    data.bubbleWhooshLayerSound =
+        SeaRemixSound(scene, audio, "Bubble Whoosh Layer", "bubble_whoosh_layer.wav");
+    data.catTurnSound = SeaRemixSound(scene, audio, "Cat Turn", "cat_turn.wav");
+    data.sealSurfaceSound = SeaRemixSound(scene, audio, "Seal Surface", "seal_surface.wav");
+    data.bellSound = SeaRemixSound(scene, audio, "Bell", "bell.wav");
+    data.isCustom = true;
+    bay.stage->AddComponent<ExecutorScript>();
+    bay.stage->AddComponent<DozederAdadoviCustomScript>(std::move(data));
+    // Last, so that the interpreter it starts is there; the song comes a frame later.
+    SceneObject* song = scene.CreateObject("Song", audio);
+    song->AddComponent<RiqLoader>(
+        RiqLoader::Data{jukebox, bay.stage, SceneKey::DozederAdadoviCustom});
+}
+
 void RegisterRemixScenes(App& app) {
     app.Scenes().Register(std::string(*SceneKeyName(SceneKey::VezozeDeraCustom)),
                           BuildVezozeDeraCustom);
+    app.Scenes().Register(std::string(*SceneKeyName(SceneKey::DozederAdadoviCustom)),
+                          BuildDozederAdadoviCustom);
 }
 
 }  // namespace lumo

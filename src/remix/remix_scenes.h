@@ -10,5 +10,8 @@ void RegisterRemixScenes(App& app);
 // The workshop split in two halves for a remix: the loader, the custom script, a second hand
 // and a second hammer.
 void BuildVezozeDeraCustom(Scene& scene);
+// The bay for a remix: the loader, the custom script with its executor and the remix's own cue
+// sounds.
+void BuildDozederAdadoviCustom(Scene& scene);
 
 }  // namespace lumo

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,6 +18,9 @@
 namespace lumo {
 
 namespace {
+
+// Sizes that failed to open, remembered before the list starts over.
+constexpr size_t kMaxFailedSizes = 256;
 
 struct Alias {
     std::string_view resource;
@@ -102,14 +106,18 @@ std::optional<std::string> FindFontFile(std::string_view family) {
 
 struct FontCache::Impl {
     std::map<std::string, std::optional<FontFile>, std::less<>> families;
-    std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<FontFace>> faces;
+    struct Face {
+        std::unique_ptr<FontFace> face;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::tuple<std::string, int, int, bool>, Face> faces;
     std::set<std::pair<std::string, int>> reported;  // files already named in the log
+    std::set<std::tuple<std::string, int, int, bool>> failed;
+    uint64_t uses = 0;
 
     ~Impl() {
-        for (auto& [key, face] : faces) {
-            if (face && face->font) {
-                TTF_CloseFont(face->font);
-            }
+        for (auto& [key, entry] : faces) {
+            TTF_CloseFont(entry.face->font);
         }
     }
 };
@@ -132,22 +140,34 @@ FontFace* FontCache::Get(const FontFile& file, int pixelSize, bool bold) {
     auto key = std::make_tuple(file.path, file.index, pixelSize, bold);
     auto it = impl_->faces.find(key);
     if (it != impl_->faces.end()) {
-        return it->second.get();
+        it->second.lastUse = ++impl_->uses;
+        return it->second.face.get();
     }
-    std::unique_ptr<FontFace> face;
-    if (pixelSize > 0 && EnsureTtf()) {
-        TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-        if (font) {
-            if (bold) {
-                TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-            }
-            face = std::make_unique<FontFace>(FontFace{font});
-        } else {
-            ReportBroken(file, std::string("cannot open it: ") + TTF_GetError());
-        }
+    // A failure is remembered too, so the file is not tried again every frame.
+    if (pixelSize <= 0 || impl_->failed.contains(key) || !EnsureTtf()) {
+        return nullptr;
     }
-    // A failure is remembered too, so it is reported once rather than every frame.
-    return impl_->faces.emplace(key, std::move(face)).first->second.get();
+    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+    if (!font) {
+        ReportBroken(file, std::string("cannot open it: ") + TTF_GetError());
+        if (impl_->failed.size() >= kMaxFailedSizes) impl_->failed.clear();
+        impl_->failed.insert(key);
+        return nullptr;
+    }
+    if (bold) {
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
+    // Text that grows or shrinks on screen asks for a new size every frame; each open face holds
+    // the file open, so only the most recently used stay.
+    if (impl_->faces.size() >= kMaxOpenFaces) {
+        auto oldest = std::min_element(
+            impl_->faces.begin(), impl_->faces.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        TTF_CloseFont(oldest->second.face->font);
+        impl_->faces.erase(oldest);
+    }
+    Impl::Face entry{std::make_unique<FontFace>(FontFace{font}), ++impl_->uses};
+    return impl_->faces.emplace(key, std::move(entry)).first->second.face.get();
 }
 
 void FontCache::ReportBroken(const FontFile& file, std::string_view problem) {
@@ -158,9 +178,7 @@ void FontCache::ReportBroken(const FontFile& file, std::string_view problem) {
 }
 
 size_t FontCache::OpenCount() const {
-    return static_cast<size_t>(
-        std::count_if(impl_->faces.begin(), impl_->faces.end(),
-                      [](const auto& entry) { return entry.second != nullptr; }));
+    return impl_->faces.size();
 }
 
 void FontCache::Clear() {

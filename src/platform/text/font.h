@@ -37,8 +37,12 @@ public:
 
     // The font of a family, looked up once; a missing family is logged once.
     std::optional<FontFile> Resolve(std::string_view family);
+    // At most this many faces are open at once; the least recently used is closed first.
+    static constexpr size_t kMaxOpenFaces = 24;
+
     // Opens on first use; nullptr when the file cannot be opened (logged once per file, not
     // per size and weight: a broken file is one fault for the player, however much text uses it).
+    // The face stays valid until the next call.
     FontFace* Get(const FontFile& file, int pixelSize, bool bold);
     // Logs a font file that cannot be used, naming it; only its first fault is logged.
     void ReportBroken(const FontFile& file, std::string_view problem);

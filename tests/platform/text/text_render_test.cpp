@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace lumo {
 namespace {
@@ -59,6 +60,32 @@ TEST(Fonts, CacheOpensEachSizeAndWeightOnce) {
     EXPECT_FALSE(fonts.Resolve("No Such Family 4711").has_value());
     EXPECT_TRUE(
         capture.Contains(log::Level::Error, "Text: font No Such Family 4711 is not installed"));
+}
+
+size_t OpenFiles() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+// Text that scales on screen asks for a new pixel size every frame: the open faces (each
+// holding the font file open) stay bounded, and text drawn all the while keeps its face.
+TEST(Fonts, ScalingTextKeepsABoundedNumberOfFontsOpen) {
+    FontCache fonts;
+    auto file = fonts.Resolve("msyhl");
+    ASSERT_TRUE(file.has_value());
+    const size_t filesBefore = OpenFiles();
+    FontFace* steady = fonts.Get(*file, 24, false);
+    ASSERT_NE(steady, nullptr);
+    for (int size = 30; size < 30 + 4 * static_cast<int>(FontCache::kMaxOpenFaces); ++size) {
+        ASSERT_NE(fonts.Get(*file, size, size % 2 == 0), nullptr) << size;
+        EXPECT_EQ(fonts.Get(*file, 24, false), steady) << "the face in use stays open";
+    }
+    EXPECT_LE(fonts.OpenCount(), FontCache::kMaxOpenFaces);
+    EXPECT_LE(OpenFiles(), filesBefore + FontCache::kMaxOpenFaces);
+    fonts.Clear();
+    EXPECT_LE(OpenFiles(), filesBefore);
 }
 
 TEST(TextRendering, ChineseLineInTheRunsColour) {

@@ -523,7 +523,8 @@ StepRoutine DozederAdadoviCustomScript::FadeOut() {
     log::Info("Hits: {0}/{1}, Misses: {2}, Penalties: {3} -> Score: {4}", s.hits, s.total, s.misses,
               s.penalties, s.score);
     JudgementScript::verdict = s.verdict;
-    if (s.filmRemark) JudgementScript::snark = da::ShotJudge::kFilmRemark;
+    // Without targets every run would claim too many photos.
+    if (s.filmRemark && total > 0) JudgementScript::snark = da::ShotJudge::kFilmRemark;
     quitting = true;
 
     const double start = GetApp().Time().time;

@@ -113,5 +113,18 @@ TEST(SeaRemixEndToEnd, ARemixWithoutBopsRunsToTheEndAndScoresNothing) {
     EXPECT_TRUE(Has(messages, "Hits: 0/0, Misses: 0, Penalties: 0 -> Score: 0")) << result.output;
 }
 
+TEST(SeaRemixEndToEnd, QuitLeavesTheGameRatherThanForTheStageSelect) {
+    ASSERT_TRUE(std::filesystem::exists(kExample)) << kExample;
+    test::TempDir dir;
+    const std::string script =
+        std::string(kPastDisclaimer) + "scene DozederAdadoviCustom\nbeat 12 tap Escape\n";
+    const test::ProcessResult result = RunRemix(dir, script, kExample, 50);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> messages = test::LogMessages(dir / "log.jsonl");
+    EXPECT_TRUE(Has(messages, "Loading scene: DozederAdadoviCustom")) << result.output;
+    EXPECT_FALSE(Has(messages, "Loading scene: StageSelect")) << result.output;
+    EXPECT_FALSE(Has(messages, "Hits:")) << result.output;
+}
+
 }  // namespace
 }  // namespace lumo

@@ -215,7 +215,8 @@ Performers BuildPerformers(Scene& scene, SceneObject* water, Scheduler* schedule
         splashData.masks.push_back(Asset(std::string("splash_ripples_mask_") + c));
         splashData.outlines.push_back(Asset(std::string("splash_ripples_back_") + c));
     }
-    splashData.outlines.push_back(Asset("splash_back"));
+    // The name plain splash frames look their back outline up by.
+    splashData.outlines.push_back(Asset("splash_back_"));
     p.splash = splash->AddComponent<SplashScript>(std::move(splashData));
 
     auto makeSeal = [&](const char* name, const char* sprite, float x, int order, bool flip) {

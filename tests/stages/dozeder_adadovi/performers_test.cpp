@@ -255,6 +255,31 @@ TEST(DozederAdadoviSeal, JumpsAndHidesKeepTheSharedSplashBalanced) {
     EXPECT_EQ(StateOf(splash->animator), "SplashDrop");
 }
 
+TEST(DozederAdadoviSeal, EveryFrameOfTheSplashHasItsBackOutline) {
+    Stage stage;
+    SplashScript* splash = stage.script->splash;
+    stage.script->seal->Jump(false, true);
+    int plainFrames = 0;
+    for (int i = 0; i < 90; ++i) {
+        stage.t.Frame();
+        const SpriteHandle& front = splash->spriteRenderer->GetSprite();
+        if (!front) continue;
+        const std::string name(BaseSpriteName(front->Name()));
+        if (!name.starts_with("splash_front_") && !name.starts_with("splash_ripples_front_"))
+            continue;  // between splashes
+        const SpriteHandle& back = splash->outline->GetSprite();
+        ASSERT_TRUE(back) << name << " has no back outline";
+        const std::string backName(BaseSpriteName(back->Name()));
+        if (name.starts_with("splash_ripples_front_")) {
+            EXPECT_EQ(backName, "splash_ripples_back_" + name.substr(name.size() - 1));
+        } else {
+            ++plainFrames;
+            EXPECT_EQ(backName, "splash_back_") << name;
+        }
+    }
+    EXPECT_GT(plainFrames, 0);
+}
+
 TEST(DozederAdadoviSeal, AJumpThatEndsDropsTheSeal) {
     Stage stage;
     stage.At(1);

@@ -63,8 +63,9 @@ int SegmentsFor(const SF_INFO& info, size_t sourceBytes) {
                         (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
     if (!vorbis || !info.seekable || info.frames <= 0 || info.samplerate < 1 || info.channels < 1)
         return 1;
-    const auto claimed = static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels);
-    if (claimed / kMaxClaimedSamplesPerByte > sourceBytes) return 1;
+    // In floating point: a claim of "unknown length" is the largest count there is.
+    const double claimed = static_cast<double>(info.frames) * info.channels;
+    if (claimed > static_cast<double>(sourceBytes) * kMaxClaimedSamplesPerByte) return 1;
     const auto byLength =
         static_cast<int64_t>(static_cast<double>(info.frames) /
                              (kMinSegmentSeconds * static_cast<double>(info.samplerate)));

@@ -207,14 +207,17 @@ TEST(SegmentedDecodeThreaded, OnlyLongBelievableVorbisStreamsAreSplit) {
     shortSound.frames = 44100 * 5;
     SF_INFO unseekable = vorbis;
     unseekable.seekable = 0;
-    SF_INFO unknownLength = vorbis;
-    unknownLength.frames = 0;
+    SF_INFO noLength = vorbis;
+    noLength.frames = 0;
+    SF_INFO endlessLength = vorbis;
+    endlessLength.frames = SF_COUNT_MAX;
     const Case cases[] = {
         {"wav", wav, songBytes},
         {"flac", flac, songBytes},
         {"a sound of 5 s", shortSound, songBytes},
         {"not seekable", unseekable, songBytes},
-        {"no length", unknownLength, songBytes},
+        {"no length", noLength, songBytes},
+        {"the largest length there is", endlessLength, songBytes},
         {"3 minutes claimed by 1 kB", vorbis, 1000},
     };
     for (const Case& c : cases)

@@ -24,6 +24,15 @@ struct Decoration {
     Vec2 position;
     float scale = 1;
     float rotation = 0;
+    int order = 5;  // Background layer; the band is 1 and 2
+};
+
+// A flat band of colour behind or in front of the decorations (Background layer).
+struct Strip {
+    Vec2 at;
+    Vec2 size;
+    Color color;
+    int order;
 };
 
 struct TitleCardDef {
@@ -38,6 +47,7 @@ struct TitleCardDef {
     SceneKey tutorialScene;
     SceneKey gameScene;
     std::vector<Decoration> decorations;
+    std::vector<Strip> strips = {};
     const char* musicFolder = "audio/titles/";
     bool bayShutter = false;  // the bay's card: a camera shutter clicks with the title
 };
@@ -107,8 +117,10 @@ void BuildTitleCard(Scene& scene, const TitleCardDef& def) {
         o->SetLocalRotation(d.rotation);
         auto* r = o->AddComponent<SpriteRenderer>(d.sprite);
         r->SetSortingLayer("Background");
-        r->SetSortingOrder(5);
+        r->SetSortingOrder(d.order);
     }
+    for (const Strip& st : def.strips)
+        Block(scene, "Strip", nullptr, st.at, st.size, st.color, st.order);
 
     SceneObject* title = Place(scene, "Title", nullptr, {0, 0.4f});
     Label(Place(scene, "Name", title, {0, 0.25f}), def.name, 150, def.ink, {17, 2.4f}, 10,
@@ -213,9 +225,15 @@ TitleCardDef DozederAdadoviCard() {
                       SceneKey::DozederAdadovi,
                       {{"dozeder_adadovi/sun", {-7.2f, 3.6f}, 1.0f, 0},
                        {"dozeder_adadovi/sailboat_0", {7.0f, 3.5f}, 1.0f, 0},
-                       {"dozeder_adadovi/seal", {-6.8f, -3.4f}, 1.0f, 0},
-                       {"dozeder_adadovi/ball", {-6.3f, -1.9f}, 0.9f, 15},
-                       {"dozeder_adadovi/cat_idle", {7.0f, -3.4f}, 0.9f, 0}}};
+                       // The bay as the stage shows it: the cat on the deck's corner, the
+                       // seal up in the water inside its ring, the sea cutting off its belly.
+                       {"dozeder_adadovi/seal", {6.6f, -3.5f}, 1.0f, 0, 5},
+                       {"dozeder_adadovi/splash_back_", {6.6f, -3.5f}, 0.8f, 0, 4},
+                       {"dozeder_adadovi/splash_ripples_front_a", {6.6f, -3.5f}, 0.8f, 0, 7},
+                       {"dozeder_adadovi/ball", {6.6f, -1.95f}, 0.9f, 15},
+                       {"dozeder_adadovi/deck", {-10.2f, -3.5f}, 1.0f, 0, 8},
+                       {"dozeder_adadovi/cat_idle", {-6.8f, -3.5f}, 0.9f, 0, 9}}};
+    card.strips = {{{0, -4.45f}, {19.6f, 1.9f}, Color::Hex(0x2E6F98), 6}};
     card.musicFolder = "audio/dozeder_adadovi/";
     card.bayShutter = true;
     return card;

@@ -4,6 +4,7 @@
 #include "remix/dozeder_adadovi_remix_plan.h"
 #include "remix/riq_archive.h"
 #include "remix/riq_remix.h"
+#include "remix/veze_vov_evode_remix_plan.h"
 #include "remix/vezoze_dera_remix_plan.h"
 
 #include <fmt/format.h>
@@ -59,6 +60,20 @@ CheckReport CheckRemix(const std::filesystem::path& path) {
                     report.warnings.push_back(
                         "no \"dozederAdadovi/bop\" or \"dozederAdadovi/triple bop\": nothing to "
                         "photograph, the remix scores 0 of 0");
+            }
+        }
+        if (stage == RemixStage::VezeVovEvode) {
+            std::string why;
+            const auto plan =
+                PlanVezeVovEvodeRemix(SortedVezeVovEvodeEntities(remix->entities), &why);
+            if (!plan) {
+                problem(why);
+            } else {
+                report.targets = plan->Targets().size();
+                if (!plan->HasEndPose())
+                    report.warnings.push_back(
+                        "no \"vezeVovEvode/end pose\": the birds never bop and take their last "
+                        "pose at once");
             }
         }
     }

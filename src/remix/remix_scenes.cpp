@@ -7,10 +7,12 @@
 #include "platform/scene/scene.h"
 #include "remix/dozeder_adadovi_custom_script.h"
 #include "remix/riq_loader.h"
+#include "remix/veze_vov_evode_custom_script.h"
 #include "remix/vezoze_dera_custom_script.h"
 #include "scenes/flow/flow.h"
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_scene.h"
+#include "stages/veze_vov_evode/veze_vov_evode_scene.h"
 #include "stages/vezoze_dera/vezoze_dera_workshop.h"
 #include "timing/timing.h"
 
@@ -75,6 +77,23 @@ void BuildVezozeDeraCustom(Scene& scene) {
     w.song->AddComponent<RiqLoader>(RiqLoader::Data{jukebox, w.stage, SceneKey::VezozeDeraCustom});
 }
 
+void BuildVezeVovEvodeCustom(Scene& scene) {
+    veze_vov_evode::Room room = veze_vov_evode::BuildRoomParts(scene, false, true);
+    VezeVovEvodeCustomScript::Data data;
+    static_cast<VezeVovEvodeScript::Data&>(data) = std::move(room.data);
+    // Quick cues overlap: more balls than the stage's two, taken in turn.
+    data.balls = {data.ball, data.ball2, veze_vov_evode::BuildBall(scene, "ball3", 412),
+                  veze_vov_evode::BuildBall(scene, "ball4", 413)};
+    data.ball = nullptr;
+    data.ball2 = nullptr;
+    data.isCustom = true;
+    JukeboxScript* jukebox = data.jukebox;
+    room.stage->AddComponent<VezeVovEvodeCustomScript>(std::move(data));
+    // Last, so that the interpreter it starts is there; the song comes a frame later.
+    room.song->AddComponent<RiqLoader>(
+        RiqLoader::Data{jukebox, room.stage, SceneKey::VezeVovEvodeCustom});
+}
+
 void BuildDozederAdadoviCustom(Scene& scene) {
     dozeder_adadovi::Bay bay = dozeder_adadovi::BuildBay(scene, false);
     DozederAdadoviCustomScript::Data data;
@@ -107,6 +126,8 @@ void RegisterRemixScenes(App& app) {
                           BuildVezozeDeraCustom);
     app.Scenes().Register(std::string(*SceneKeyName(SceneKey::DozederAdadoviCustom)),
                           BuildDozederAdadoviCustom);
+    app.Scenes().Register(std::string(*SceneKeyName(SceneKey::VezeVovEvodeCustom)),
+                          BuildVezeVovEvodeCustom);
 }
 
 }  // namespace lumo

@@ -13,5 +13,7 @@ void BuildVezozeDeraCustom(Scene& scene);
 // The bay for a remix: the loader, the custom script with its executor and the remix's own cue
 // sounds.
 void BuildDozederAdadoviCustom(Scene& scene);
+// The bird room for a remix: the loader, the custom script and balls enough for quick cues.
+void BuildVezeVovEvodeCustom(Scene& scene);
 
 }  // namespace lumo

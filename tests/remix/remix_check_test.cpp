@@ -49,7 +49,8 @@ TEST_F(RemixCheckTest, AGoodRemixGivesItsStageBpmLengthAndTargets) {
 
 TEST_F(RemixCheckTest, ARemixOfAnotherStageIsNamedForIt) {
     const auto path = Remix("birds.riq", R"({"bpm": 100, "musicVolume": 100, "entities": [
-        {"beat": 2, "dataModel": "vezeVovEvode/tweet"}, {"beat": 4, "dataModel": "vezozeDera/nail"}]})");
+        {"beat": 2, "dataModel": "vezeVovEvode/tweet", "dynamicData": {"text1": "", "toggle": false}},
+        {"beat": 4, "dataModel": "vezozeDera/nail"}]})");
     const CheckReport report = CheckRemix(path);
     EXPECT_TRUE(report.playable);
     EXPECT_EQ(report.stage, "Veze vov Evode");

@@ -175,13 +175,6 @@ AnimatorComponent* BuildRadio(Scene& scene, SceneObject* birds) {
     return animator;
 }
 
-AnimatorComponent* BuildBall(Scene& scene, const char* name, int order) {
-    SceneObject* root = Object(scene, name, nullptr, {0, 0});
-    Sprite(scene, "Ball", root, {-4.8f, -1.6f}, "bounce_ball", "Default", order)
-        ->SetColor({1, 1, 1, 0});
-    return root->AddComponent<AnimatorComponent>(Asset("ball"));
-}
-
 SpeechBubbleScript* BuildBubble(Scene& scene, bool isWren) {
     const char* who = isWren ? "wren" : "canary";
     // The balloon sits at the tail's tip so it pops open from there; the picture sits in the
@@ -211,7 +204,14 @@ SpeechBubbleScript* BuildBubble(Scene& scene, bool isWren) {
 
 }  // namespace
 
-VezeVovEvodeScript* BuildRoom(Scene& scene, bool tutorial) {
+AnimatorComponent* BuildBall(Scene& scene, const char* name, int order) {
+    SceneObject* root = Object(scene, name, nullptr, {0, 0});
+    Sprite(scene, "Ball", root, {-4.8f, -1.6f}, "bounce_ball", "Default", order)
+        ->SetColor({1, 1, 1, 0});
+    return root->AddComponent<AnimatorComponent>(Asset("ball"));
+}
+
+Room BuildRoomParts(Scene& scene, bool tutorial, bool custom) {
     SceneObject* cameraObject = Object(scene, "Main Camera", nullptr, {0, 0});
     auto* cam = cameraObject->AddComponent<lumo::Camera>();
     cam->SetOrthographicSize(5.4f);
@@ -239,7 +239,9 @@ VezeVovEvodeScript* BuildRoom(Scene& scene, bool tutorial) {
     }
 
     SceneObject* audio = scene.CreateObject("Audio");
-    LumoSound* music = Sound(scene, audio, "Music", "music.wav", Bus::Music);
+    // A remix brings its own song, made the music once it is decoded.
+    LumoSound* music = custom ? nullptr : Sound(scene, audio, "Music", "music.wav", Bus::Music);
+    SceneObject* song = custom ? scene.CreateObject("Song", audio) : nullptr;
 
     SceneObject* stage = scene.CreateObject("Veze vov Evode");
     JukeboxScript::Data clock;
@@ -253,8 +255,10 @@ VezeVovEvodeScript* BuildRoom(Scene& scene, bool tutorial) {
     auto* judge = stage->AddComponent<Judge>(Judge::Data{jukebox});
     auto* autoplay = stage->AddComponent<AutoplayScript>();
 
-    auto* transition = cameraObject->AddComponent<TransitionManager>(TransitionManager::Data{
-        cameraScript, music->Object()->GetComponent<VolumeFader>(), nullptr});
+    VolumeFader* musicFader = music != nullptr ? music->Object()->GetComponent<VolumeFader>()
+                                               : song->AddComponent<VolumeFader>();
+    auto* transition = cameraObject->AddComponent<TransitionManager>(
+        TransitionManager::Data{cameraScript, musicFader, nullptr});
 
     VezeVovEvodeScript::Data data;
     data.gameplay = {transition, judge, nullptr};
@@ -304,7 +308,12 @@ VezeVovEvodeScript* BuildRoom(Scene& scene, bool tutorial) {
         data.tutorialText = overlay.text;
         data.tutorialNumber = overlay.number;
     }
-    return stage->AddComponent<VezeVovEvodeScript>(std::move(data));
+    return Room{std::move(data), stage, song};
+}
+
+VezeVovEvodeScript* BuildRoom(Scene& scene, bool tutorial) {
+    Room room = BuildRoomParts(scene, tutorial, false);
+    return room.stage->AddComponent<VezeVovEvodeScript>(std::move(room.data));
 }
 
 void BuildVezeVovEvode(Scene& scene) {

@@ -175,7 +175,32 @@ void VezeVovEvodeScript::Begin(int32_t tutorialCount) {
         ScheduleLongTweet(c, openers);
 
     const std::vector<float> prompts = vve::PromptBeats(chart);
-    std::vector<float> responses = vve::ResponseBeats(chart);
+    const std::vector<float> responses = vve::ResponseBeats(chart);
+    StartResponses(responses);
+    ScheduleBops(prompts, responses);
+
+    if (isTrailer) {
+        SetUpTrailer();
+    } else if (isTutorial) {
+        const bool visualCue = exercise && exercise->visualCue;
+        SetActive(ball, visualCue);
+        SetActive(ball2, visualCue);
+        SetActive(lyrics, visualCue);
+        SetActive(lyrics2, visualCue);
+    } else {
+        SetUpStage();
+    }
+
+    jukebox->Play();
+    if (isTutorial) {
+        SetSpeed(ball, jukebox->bpm / kBallClipBpm);
+        SetSpeed(ball2, jukebox->bpm / kBallClipBpm);
+    } else if (cameraScript != nullptr) {
+        cameraScript->StartRoutine(cameraScript->FadeIn());
+    }
+}
+
+void VezeVovEvodeScript::StartResponses(const std::vector<float>& responses) {
     beatToIndex.clear();
     for (size_t i = 0; i < responses.size(); ++i)
         beatToIndex[responses[i]] = static_cast<int32_t>(i);
@@ -199,28 +224,6 @@ void VezeVovEvodeScript::Begin(int32_t tutorialCount) {
             kept, [this](double currentSecond) { OnButtonDown(currentSecond); }, nullptr);
     }
     total = static_cast<float>(kept.size());
-
-    ScheduleBops(prompts, responses);
-
-    if (isTrailer) {
-        SetUpTrailer();
-    } else if (isTutorial) {
-        const bool visualCue = exercise && exercise->visualCue;
-        SetActive(ball, visualCue);
-        SetActive(ball2, visualCue);
-        SetActive(lyrics, visualCue);
-        SetActive(lyrics2, visualCue);
-    } else {
-        SetUpStage();
-    }
-
-    jukebox->Play();
-    if (isTutorial) {
-        SetSpeed(ball, jukebox->bpm / kBallClipBpm);
-        SetSpeed(ball2, jukebox->bpm / kBallClipBpm);
-    } else if (cameraScript != nullptr) {
-        cameraScript->StartRoutine(cameraScript->FadeIn());
-    }
 }
 
 void VezeVovEvodeScript::ScheduleTutorial(int32_t tutorialCount, const vve::TutorialExercise& e) {
@@ -467,9 +470,12 @@ void VezeVovEvodeScript::HandleMissedResponses(double currentSecond) {
     if (queue == nullptr) return;
     auto overdue = [&](float r) { return jukebox->GetDelta(r, currentSecond) > kAlmostWindow; };
     float missed = 0;
-    while (queue->DequeueIf(overdue, missed)) {
-        if (missed != kQuietMissA && missed != kQuietMissB) Put(wren, vve::Wren::Angry);
-    }
+    while (queue->DequeueIf(overdue, missed))
+        ReactToMissedAnswer(missed);
+}
+
+void VezeVovEvodeScript::ReactToMissedAnswer(float response) {
+    if (response != kQuietMissA && response != kQuietMissB) Put(wren, vve::Wren::Angry);
 }
 
 std::shared_ptr<BeatQueue> VezeVovEvodeScript::ResponseQueue() const {
@@ -511,9 +517,9 @@ StepRoutine VezeVovEvodeScript::Hit(float target, Judgement judgement, float sig
     const auto found = beatToIndex.find(target);
     const int32_t index = found != beatToIndex.end() ? found->second : -1;
     if (bubble && canaryBubble != nullptr) {
-        if (judgement >= Judgement::Almost && index >= 0) {
-            canaryBubble->ShowNext(isTrailer ? index + 12 : index - 16 + 12);
-        } else if (judgement < Judgement::Almost) {
+        if (judgement >= Judgement::Almost) {
+            ShowCanaryPicture(target, index);
+        } else {
             canaryBubble->ShowBad();
         }
     }
@@ -523,14 +529,7 @@ StepRoutine VezeVovEvodeScript::Hit(float target, Judgement judgement, float sig
         } else {
             Put(canary, vve::Canary::Hit);
         }
-        if (target != kQuietMissA && target != vve::kLastResponse) {
-            if (index % 4 == 3) {
-                Put(wren, vve::Wren::Giggle);
-            } else {
-                Put(wren, vve::Wren::Happy);
-            }
-        }
-        if (target == vve::kLastResponse) hitLast = true;
+        ReactToCleanAnswer(target, index);
     } else {
         badTweet = true;
         hitLast = false;
@@ -564,6 +563,21 @@ StepRoutine VezeVovEvodeScript::Hit(float target, Judgement judgement, float sig
                                 [this] { Put(tutorialCanvas, TutorialCanvas::FadeOut); });
         }
     }
+}
+
+void VezeVovEvodeScript::ShowCanaryPicture(float, int32_t index) {
+    if (index >= 0) canaryBubble->ShowNext(isTrailer ? index + 12 : index - 16 + 12);
+}
+
+void VezeVovEvodeScript::ReactToCleanAnswer(float target, int32_t index) {
+    if (target != kQuietMissA && target != vve::kLastResponse) {
+        if (index % 4 == 3) {
+            Put(wren, vve::Wren::Giggle);
+        } else {
+            Put(wren, vve::Wren::Happy);
+        }
+    }
+    if (target == vve::kLastResponse) hitLast = true;
 }
 
 // --- The end of the stage
@@ -605,9 +619,8 @@ StepRoutine VezeVovEvodeScript::FadeOut() {
         log::Error("VezeVovEvodeScript on {0} has no transition manager", Name());
         co_return;
     }
-    co_await transitionManager->Transition(SceneKey::VezeVovEvodeJudgement,
-                                           static_cast<float>(jukebox->BeatsToSeconds(4.0)), 0.5f,
-                                           -1);
+    co_await transitionManager->Transition(
+        ResultsScene(), static_cast<float>(jukebox->BeatsToSeconds(4.0)), 0.5f, -1);
 }
 
 }  // namespace lumo

@@ -160,11 +160,30 @@ public:
     void Update() override;
     void LateUpdate() override;
 
+protected:
+    // What a remix plays differently: which answers have a canary bubble and what it shows,
+    // how the wren takes a clean answer or a missed one, and where the stage leaves for.
+    // The canary bubble test also runs on the press thread.
+    virtual bool CanaryBubbleFor(float target) const;
+    virtual void ShowCanaryPicture(float target, int32_t index);
+    virtual void ReactToCleanAnswer(float target, int32_t index);
+    virtual void ReactToMissedAnswer(float response);
+    virtual SceneKey ResultsScene() const { return SceneKey::VezeVovEvodeJudgement; }
+
+    // Numbers the responses, drops those before the start beat, and opens them to presses and
+    // to the autoplay.
+    void StartResponses(const std::vector<float>& responses);
+    void HandleMissedResponses(double currentSecond);
+    bool LeavingScene() const;
+    void NotePrompt(bool partial);
+
+    std::atomic<bool> done_{true};
+    std::atomic<bool> complete_{false};
+
 private:
     void CreateJudgementCounts();
     // Bubbles show for a cue past the stage's opening (or the trailer's), never in the tutorial.
     bool WrenBubbleFor(float cue) const;
-    bool CanaryBubbleFor(float target) const;
     void ScheduleTutorial(int32_t tutorialCount, const veze_vov_evode::TutorialExercise& e);
     void ScheduleTweet(float t, const std::vector<float>& openers);
     void ScheduleLongTweet(float c, const std::vector<float>& openers);
@@ -172,16 +191,11 @@ private:
     void ScheduleBops(const std::vector<float>& prompts, const std::vector<float>& responses);
     void SetUpStage();
     void SetUpTrailer();
-    void NotePrompt(bool partial);
-    void HandleMissedResponses(double currentSecond);
-    bool LeavingScene() const;
     void Count(Judgement judgement);
 
     // --- Touched by the press thread.
     mutable std::mutex responseQueueLock_;  // guards the pointer only
     std::shared_ptr<BeatQueue> responseQueue_;
-    std::atomic<bool> done_{true};
-    std::atomic<bool> complete_{false};
 };
 
 }  // namespace lumo

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumo {
@@ -359,6 +362,33 @@ TEST_F(VezeVovEvodeCustomTest, WhatStopsTheRemixQuitsBeforeTheMusic) {
             return m.find(c.message) != std::string::npos;
         })) << c.name;
     }
+}
+
+// Presses on another thread read the remix's bubble maps and race the frames that take out
+// run-out answers: each answer goes to one of them, each press hands one reaction over.
+TEST_F(VezeVovEvodeCustomTest, ThreadedPressesAndRunOutsShareTheAnswersOnce) {
+    CustomRoom room(Archive(Document({Cue(2, "tweet", "family_1"), Cue(4, "tweet", "", true),
+                                      Cue(6, "long tweet", "food_3"), Plain(11, "end pose")})));
+    VezeVovEvodeCustomScript& s = *room.script;
+    const std::shared_ptr<BeatQueue> queue = s.ResponseQueue();
+    ASSERT_NE(queue, nullptr);
+    std::atomic<bool> go{false};
+    std::thread presses([&] {
+        while (!go.load())
+            std::this_thread::yield();
+        for (float r : {4.0f, 6.0f, 9.0f})
+            s.OnButtonDown(SecondOf(r));
+    });
+    go = true;
+    for (double beat = 0; beat <= 11.5; beat += 0.25) {
+        room.t.lib->clock = SecondOf(beat);
+        room.t.Frame();
+    }
+    presses.join();
+    room.t.Frame();
+    EXPECT_TRUE(queue->Empty());
+    EXPECT_EQ(room.Count(Judgement::Perfect) + room.Count(Judgement::Miss), 3);
+    EXPECT_EQ(s.executor->pendingRoutines.SizeApprox(), 0u);
 }
 
 }  // namespace

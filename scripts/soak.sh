@@ -166,15 +166,17 @@ start=$(date +%s)
 pid=$!
 
 probe() {  # RSS kB, peak RSS kB, threads, open files of the game
-    local rss hwm
-    # A game that has closed its log is quitting: its threads and files are going.
-    find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 -lname "$out/log.jsonl" 2>/dev/null | grep -q . ||
-        return 1
-    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
-    hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
-    [[ -n "$rss" ]] || return 1
-    printf '%s\t%s\t%s\t%s' "$rss" "$hwm" "$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)" \
-        "$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)"
+    local status files
+    status=$(awk '/^VmRSS:/ { r = $2 } /^VmHWM:/ { h = $2 } /^Threads:/ { t = $2 }
+                  END { print r, h, t }' "/proc/$pid/status" 2>/dev/null) || return 1
+    # A file closed while the folder is read is no fault.
+    files=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 -printf '%l\n' 2>/dev/null || true)
+    # A game that has closed its log is quitting (its threads and files are going), and the
+    # figures read before may already be from that.
+    grep -qxF "$out/log.jsonl" <<<"$files" || return 1
+    read -r rss hwm threads <<<"$status"
+    [[ -n "${threads:-}" ]] || return 1
+    printf '%s\t%s\t%s\t%s' "$rss" "$hwm" "$threads" "$(wc -l <<<"$files")"
 }
 
 # The scene load that is being logged saves the progress and the preferences, and the

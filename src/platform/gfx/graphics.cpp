@@ -26,10 +26,11 @@ namespace {
 
 // Pictures kept, in screens' worth of pixels (a texture counts as much again as its pixels):
 // in a window a stage's sprites at the scale it loads at (kept whatever the budget) and at the
-// zoom in view; headless draws only screenshots.
+// zoom in view. Headless draws only screenshots, seconds apart, and the next one of a zooming
+// stage seldom finds the last one's pictures at its scale: little is worth keeping between.
 constexpr size_t kBudgetScreensWindowed = 10;
-constexpr size_t kBudgetScreensHeadless = 4;
-constexpr size_t kMinBudgetBytes = static_cast<size_t>(48) << 20;
+constexpr size_t kBudgetScreensHeadless = 1;
+constexpr size_t kMinBudgetBytes = static_cast<size_t>(48) << 20;  // in a window
 // A sprite's only picture up to this size stays over the budget (a window's stand-in).
 constexpr size_t kKeepLastPictureBytes = static_cast<size_t>(1) << 20;
 // In a window a picture is drawn no larger than this: a large backdrop seen close up is drawn
@@ -40,8 +41,14 @@ constexpr size_t kMaxWindowPictureBytes = static_cast<size_t>(16) << 20;
 constexpr auto kHoldWait = std::chrono::milliseconds(30);
 constexpr int kMaxHoldFrames = 40;
 // Texture bytes a frame uploads for sharper pictures; a full screen's worth takes ~2 ms on a
-// quiet machine and several times that on a busy one, so a quarter of it a frame.
-constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(2) << 20;
+// quiet machine and several times that on a busy one, so an eighth of it a frame.
+constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(1) << 20;
+// Picture bytes a frame in a window frees when over the budget (textures and their pages).
+constexpr size_t kDropBytesPerFrame = static_cast<size_t>(8) << 20;
+// Textures of dropped pictures kept for the next picture of their size. A new texture is
+// cleared all at once by the driver, several milliseconds for a large one; a zooming camera
+// keeps coming back to the same scale steps, and so to the same sizes.
+constexpr size_t kSpareTextureBytes = static_cast<size_t>(64) << 20;
 
 template <class T>
 void AddOnce(std::vector<T*>& list, T* item) {
@@ -158,6 +165,7 @@ void Graphics::Remove(SpriteMask* m) {
 }
 
 void Graphics::ReleaseTextures() {
+    sprites_.Cache().ClearSpareTextures();
     sprites_.ReleaseTextures();
 }
 
@@ -172,6 +180,10 @@ bool Graphics::Upload(SpriteRaster& raster, size_t maxBytes) {
     const size_t rowBytes = static_cast<size_t>(raster.width) * 4;
     if (!raster.texture) {
         raster.uploadedRows = 0;
+        // A texture of the same size left by a dropped picture needs no clearing.
+        raster.texture = sprites_.Cache().TakeSpareTexture(raster.width, raster.height);
+    }
+    if (!raster.texture) {
         if (maxBytes >= rowBytes * static_cast<size_t>(raster.height)) {
             raster.texture =
                 Texture::FromPixels(*r, raster.rgba.data(), raster.width, raster.height);
@@ -377,10 +389,12 @@ void Graphics::Draw() {
     const int64_t frame = app_.Time().frameCount;
     RasterCache& cache = sprites_.Cache();
     const size_t screen = static_cast<size_t>(r->Width()) * static_cast<size_t>(r->Height()) * 4;
-    cache.SetBudget(std::max(kMinBudgetBytes, screen * (app_.Headless() ? kBudgetScreensHeadless
-                                                                        : kBudgetScreensWindowed)));
+    cache.SetBudget(app_.Headless() ? screen * kBudgetScreensHeadless
+                                    : std::max(kMinBudgetBytes, screen * kBudgetScreensWindowed));
     // In a window a sprite that comes back must not stall a frame while it is drawn again.
     cache.SetKeepLastPictureBytes(app_.Headless() ? 0 : kKeepLastPictureBytes);
+    cache.SetDropPerCollect(app_.Headless() ? 0 : kDropBytesPerFrame);
+    cache.SetSpareTextureBytes(app_.Headless() ? 0 : kSpareTextureBytes);
     stats_.rastersIn = cache.Collect(frame);
     uploadLeft_ = kUploadBytesPerFrame;
     Collect();

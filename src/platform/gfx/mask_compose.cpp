@@ -59,6 +59,24 @@ PixelRect MaskReach(const SpriteRaster& source, std::span<const MaskLayer> masks
     return r.Empty() ? PixelRect{} : r;
 }
 
+bool CoversAll(const SpriteRaster& source, const MaskLayer& m) {
+    const SpriteRaster& r = *m.raster;
+    if (!r.opaque || !r.alpha.empty()) return false;
+    // Composing steps along a row by repeated addition, which can drift by about a mask pixel
+    // over a wide row; pixel centres this far inside its edges are taken whatever the drift.
+    constexpr float kSlack = 2;
+    const float w = static_cast<float>(source.width), h = static_cast<float>(source.height);
+    const float mw = static_cast<float>(r.width), mh = static_cast<float>(r.height);
+    // The mask's picture is convex: holding the corner pixels' centres holds all of them.
+    for (Vec2 c :
+         {Vec2{0.5f, 0.5f}, Vec2{w - 0.5f, 0.5f}, Vec2{0.5f, h - 0.5f}, Vec2{w - 0.5f, h - 0.5f}}) {
+        const Vec2 p = m.toMask.Apply(c);
+        if (!(p.x >= kSlack && p.y >= kSlack && p.x <= mw - kSlack && p.y <= mh - kSlack))
+            return false;
+    }
+    return true;
+}
+
 PixelRect ComposeMasked(const SpriteRaster& source, std::span<const MaskLayer> masks, bool inside,
                         bool fresh, PixelRect previous, std::vector<uint8_t>& out,
                         std::vector<uint8_t>& coverage) {

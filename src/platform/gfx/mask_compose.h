@@ -28,6 +28,10 @@ struct PixelRect {
 // Pixels of `source` that any of the masks' pictures can reach.
 PixelRect MaskReach(const SpriteRaster& source, std::span<const MaskLayer> masks);
 
+// Whether an opaque mask's picture takes in every pixel of `source`: the composed picture is
+// then the source itself (inside) or nothing (outside), and need not be made.
+bool CoversAll(const SpriteRaster& source, const MaskLayer& mask);
+
 // Composes into `out` (width x height x 4). Outside the masks' reach the result is the same
 // for every placement (clear inside, the source outside), so an `out` composed before for
 // the same source and mode is only redone where the old and new reach lie; `fresh` starts

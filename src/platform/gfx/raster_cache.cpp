@@ -1,6 +1,7 @@
 #include "platform/gfx/raster_cache.h"
 
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 
 #include <algorithm>
 
@@ -10,6 +11,10 @@ namespace {
 
 // Pictures drawn this recently are the frame's own and stay even over the budget.
 constexpr int64_t kInUseFrames = 2;
+
+size_t TextureBytes(const Texture& t) {
+    return static_cast<size_t>(t.Width()) * static_cast<size_t>(t.Height()) * 4;
+}
 
 }  // namespace
 
@@ -160,7 +165,38 @@ int RasterCache::Collect(int64_t frame) {
     }
     done.clear();
     KeepToBudget(frame);
+    TrimSpares();
     return added;
+}
+
+void RasterCache::SetSpareTextureBytes(size_t bytes) {
+    spareLimit_ = bytes;
+    TrimSpares();
+}
+
+std::unique_ptr<Texture> RasterCache::TakeSpareTexture(int width, int height) {
+    // The newest first: it is the likeliest to be wanted again.
+    for (auto it = spare_.rbegin(); it != spare_.rend(); ++it) {
+        if ((*it)->Width() == width && (*it)->Height() == height) {
+            std::unique_ptr<Texture> t = std::move(*it);
+            spare_.erase(std::next(it).base());
+            spareBytes_ -= TextureBytes(*t);
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+void RasterCache::ClearSpareTextures() {
+    spare_.clear();
+    spareBytes_ = 0;
+}
+
+void RasterCache::TrimSpares() {
+    while (spareBytes_ > spareLimit_ && !spare_.empty()) {
+        spareBytes_ -= TextureBytes(*spare_.front());
+        spare_.pop_front();
+    }
 }
 
 bool RasterCache::Idle() const {
@@ -201,7 +237,8 @@ void RasterCache::KeepToBudget(int64_t frame) {
             sprites.push_back(std::move(s));
         }
     }
-    while (bytes_ > budget_) {
+    size_t dropped = 0;
+    while (bytes_ > budget_ && (dropPerCollect_ == 0 || dropped < dropPerCollect_)) {
         // The least recently drawn picture of a sprite that keeps another one, else of any.
         const Sprite* victimSprite = nullptr;
         size_t victimIndex = 0;
@@ -227,6 +264,11 @@ void RasterCache::KeepToBudget(int64_t frame) {
         if (!victimSprite) break;
         auto& rasters = victimSprite->rasters_;
         bytes_ -= rasters[victimIndex]->Bytes();
+        dropped += rasters[victimIndex]->Bytes();
+        if (spareLimit_ > 0 && rasters[victimIndex]->texture) {
+            spareBytes_ += TextureBytes(*rasters[victimIndex]->texture);
+            spare_.push_back(std::move(rasters[victimIndex]->texture));
+        }
         rasters.erase(rasters.begin() + static_cast<std::ptrdiff_t>(victimIndex));
         ++evicted_;
     }

@@ -44,6 +44,17 @@ public:
     // A sprite's only picture is kept over the budget if it is at most this size, so a sprite
     // that comes back has a stand-in to draw while its exact picture is drawn (0: none kept).
     void SetKeepLastPictureBytes(size_t bytes) { keepLast_ = bytes; }
+    // At most this many bytes of pictures are dropped in one Collect (0: as many as it takes):
+    // freeing textures and pages costs the frame, so a window spreads it over a few frames.
+    void SetDropPerCollect(size_t bytes) { dropPerCollect_ = bytes; }
+    // Textures of dropped pictures are kept, up to this many bytes (0: none, the default), for
+    // pictures of the same size: the oldest go first.
+    void SetSpareTextureBytes(size_t bytes);
+    // A kept texture of exactly this size (its pixels are old), or null.
+    std::unique_ptr<Texture> TakeSpareTexture(int width, int height);
+    // Before the renderer goes.
+    void ClearSpareTextures();
+    size_t SpareTextureBytes() const { return spareBytes_; }
     // Bytes kept after the last Collect.
     size_t Bytes() const { return bytes_; }
     size_t Evicted() const { return evicted_; }
@@ -96,9 +107,14 @@ private:
     SpriteRaster& Insert(const Sprite& sprite, std::unique_ptr<SpriteRaster> raster,
                          const std::string& error, int64_t frame);
     void KeepToBudget(int64_t frame);
+    void TrimSpares();
 
     size_t budget_ = static_cast<size_t>(256) << 20;
     size_t keepLast_ = 0;
+    size_t dropPerCollect_ = 0;
+    size_t spareLimit_ = 0;
+    size_t spareBytes_ = 0;
+    std::deque<std::unique_ptr<Texture>> spare_;  // main thread, oldest first
     size_t bytes_ = 0;
     size_t evicted_ = 0;
     std::vector<std::weak_ptr<const Sprite>> tracked_;

@@ -115,6 +115,22 @@ Texture* SpriteRenderer::MaskedTexture(DrawContext& ctx, SpriteRaster& raster,
         *skip = inside;
         return inside ? nullptr : ctx.graphics->TextureOf(raster);
     }
+    // An opaque mask over all of the picture shows it as it is (inside) or hides it (outside);
+    // inside, a partly clear mask over it as well would change its edges, so all must be opaque.
+    bool coveredAll = false, allOpaque = true;
+    for (size_t i = 0; i < scratchInputs_.size(); ++i) {
+        const MaskLayer layer{scratchRasters_[i], scratchInputs_[i].texelToTexel};
+        coveredAll = coveredAll || CoversAll(raster, layer);
+        allOpaque = allOpaque && scratchRasters_[i]->opaque && scratchRasters_[i]->alpha.empty();
+    }
+    if (coveredAll && (allOpaque || !inside)) {
+        maskSignature_ = {};
+        maskedTexture_.reset();
+        maskedPixels_ = {};
+        maskReach_ = {};
+        *skip = !inside;
+        return inside ? ctx.graphics->TextureOf(raster) : nullptr;
+    }
     bool same = maskSignature_.raster == raster.id &&
                 maskSignature_.mode == static_cast<int>(maskInteraction_) &&
                 maskSignature_.inputs.size() == scratchInputs_.size() && maskedTexture_;

@@ -146,5 +146,52 @@ TEST(SpriteMask, UnchangedSceneReusesTheMaskedPicture) {
     EXPECT_EQ(s.AtWorld(0, 0), kBlack);
 }
 
+// An opaque mask over all of a sprite leaves it as it is (inside) or hides it (outside)
+// without composing a masked picture; once the sprite reaches past the mask's edge, the
+// masked picture is composed and cut where the edge lies.
+TEST(SpriteMask, AnOpaqueMaskOverTheWholeSpriteNeedsNoComposing) {
+    GfxScene s(384, 216);  // 20 pixels per unit
+    SpriteRenderer* inside = nullptr;
+    SpriteRenderer* outside = nullptr;
+    SceneObject* masks[2] = {};
+    s.Build([&](Scene& scene) {
+        inside = AddSprite(scene, "red", {-3, 0});
+        inside->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+        outside = AddSprite(scene, "green", {3, 0});
+        outside->SetMaskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
+        for (int i = 0; i < 2; ++i) {
+            masks[i] = scene.CreateObject("Mask");
+            masks[i]->SetLocalPosition({i == 0 ? -3.0f : 3.0f, 0});
+            // 4 x 4 units over the 2 x 2 squares, at a scale step: every mask pixel is opaque.
+            masks[i]->SetLocalScale({4, 4});
+            masks[i]->AddComponent<SpriteMask>("mask");
+        }
+    });
+    s.Frame();
+    EXPECT_EQ(inside->MaskComposeCount(), 0);
+    EXPECT_EQ(outside->MaskComposeCount(), 0);
+    for (Vec2 p : {Vec2{0, 0}, Vec2{0.95f, 0.95f}, Vec2{-0.95f, -0.95f}}) {
+        EXPECT_EQ(s.AtWorld(-3 + p.x, p.y), kRed) << p.x;
+        EXPECT_EQ(s.AtWorld(3 + p.x, p.y), kBlack) << p.x;
+    }
+    // The masks' right edges now cross the squares at x = -3 + 0.5 and 3 + 0.5.
+    for (SceneObject* m : masks)
+        m->SetLocalPosition(m->LocalPosition() + Vec2{-1.5f, 0});
+    s.Frame();
+    EXPECT_EQ(inside->MaskComposeCount(), 1);
+    EXPECT_EQ(outside->MaskComposeCount(), 1);
+    EXPECT_EQ(s.AtWorld(-3.25f, 0), kRed);
+    EXPECT_EQ(s.AtWorld(-2.25f, 0), kBlack);
+    EXPECT_EQ(s.AtWorld(2.75f, 0), kBlack);
+    EXPECT_EQ(s.AtWorld(3.75f, 0), kGreen);
+    // Back over the whole squares: shown and hidden as they are again.
+    for (SceneObject* m : masks)
+        m->SetLocalPosition(m->LocalPosition() + Vec2{1.5f, 0});
+    s.Frame();
+    EXPECT_EQ(inside->MaskComposeCount(), 1);
+    EXPECT_EQ(s.AtWorld(-2.25f, 0), kRed);
+    EXPECT_EQ(s.AtWorld(3.75f, 0), kBlack);
+}
+
 }  // namespace
 }  // namespace lumo::testing

@@ -144,6 +144,60 @@ TEST(RasterCache, OnlyPicturesUpToTheKeptSizeStayOverTheBudget) {
     EXPECT_EQ(cache.Bytes(), 25600u);
 }
 
+// A window frees at most so many bytes of pictures a frame; the rest go in later frames.
+TEST(RasterCache, DroppingIsSpreadOverFramesWhenCapped) {
+    SpriteLibrary library(0);
+    std::vector<SpriteHandle> sprites;
+    for (int i = 0; i < 4; ++i) {
+        sprites.push_back(library.FromSvg("s" + std::to_string(i), SolidSvg("#ff0000")));
+        sprites.back()->RasterAt(10, 1);  // 1600 bytes each
+    }
+    RasterCache& cache = library.Cache();
+    cache.SetBudget(0);
+    cache.SetDropPerCollect(3000);  // two pictures' worth: the second one crosses it
+    cache.Collect(10);
+    EXPECT_EQ(cache.Evicted(), 2u);
+    EXPECT_EQ(cache.Bytes(), 3200u);
+    cache.Collect(11);
+    EXPECT_EQ(cache.Evicted(), 4u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+// The texture of a dropped picture is handed to the next picture of its size, which fills it
+// with its own pixels; only so many bytes of them are kept, the newest.
+TEST(RasterCache, ADroppedPicturesTextureServesTheNextOfItsSize) {
+    GfxScene s;
+    s.Build([](Scene&) {});
+    Graphics& graphics = s.GetApp().GetGraphics();
+    SpriteLibrary& library = graphics.Sprites();
+    RasterCache& cache = library.Cache();
+    cache.SetSpareTextureBytes(2000);  // one 20 x 20 texture
+    SpriteHandle red = library.Get("red");
+    SpriteHandle green = library.Get("green");
+    SpriteHandle blue = library.Get("blue");
+    graphics.TextureOf(red->RasterAt(10, 1));
+    const SDL_Texture* blueTexture = graphics.TextureOf(blue->RasterAt(10, 2))->Native();
+    cache.SetBudget(0);
+    cache.Collect(10);
+    EXPECT_EQ(red->RasterCount(), 0u);
+    EXPECT_EQ(blue->RasterCount(), 0u);
+    EXPECT_EQ(cache.SpareTextureBytes(), 1600u);
+    // Another size finds none; the same size takes the one kept.
+    EXPECT_EQ(cache.TakeSpareTexture(40, 40), nullptr);
+    SpriteRaster& raster = green->RasterAt(10, 11);
+    Texture* texture = graphics.TextureOf(raster);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Native(), blueTexture) << "the newest dropped is the one kept";
+    EXPECT_EQ(cache.SpareTextureBytes(), 0u);
+    EXPECT_TRUE(raster.Uploaded());
+    Renderer& r = *s.GetApp().GetRenderer();
+    r.Clear(Color::Black());
+    r.DrawTexture(*texture, {0, 0, 20, 20});
+    int w = 0, h = 0;
+    const std::vector<uint8_t> pixels = r.ReadPixels(&w, &h);
+    EXPECT_EQ((Rgb{pixels[0], pixels[1], pixels[2]}), kGreen);
+}
+
 // Pinned pictures are what a running scene can always draw: they stay whatever the budget,
 // until the scene's pins are cleared.
 TEST(RasterCache, PinnedPicturesStayOverTheBudgetUntilThePinsAreCleared) {

@@ -213,6 +213,7 @@ void App::RunFrame() {
         frameStats_.BeginFrame(s ? s->Name() : std::string(), RealtimeSinceStartup());
     }
     AdvanceClock();
+    shotWriter_.Poll();
     routines_.SetFrame(time_.time, time_.frameCount);
     scenes_.BeginFrame(time_.time);
 
@@ -301,15 +302,16 @@ void App::Draw() {
     }
     scenes_.RunGui();
     debugText_->EndFrame();
-    while (!pendingShots_.empty() && pendingShots_.front().at <= time_.time + 1e-9) {
-        std::string error;
-        const std::string& path = pendingShots_.front().path;
-        if (r->SavePng(path, &error)) {
-            log::Info("Screenshot written: {0}", path);
-        } else {
-            log::Error("Cannot write screenshot {0}: {1}", path, error);
+    if (!pendingShots_.empty() && pendingShots_.front().at <= time_.time + 1e-9) {
+        // Read back once for every screenshot due now; encoding is the writer thread's.
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels = r->ReadPixels(&width, &height);
+        while (!pendingShots_.empty() && pendingShots_.front().at <= time_.time + 1e-9) {
+            std::string path = std::move(pendingShots_.front().path);
+            pendingShots_.erase(pendingShots_.begin());
+            const bool last = pendingShots_.empty() || pendingShots_.front().at > time_.time + 1e-9;
+            shotWriter_.Write(std::move(path), last ? std::move(pixels) : pixels, width, height);
         }
-        pendingShots_.erase(pendingShots_.begin());
     }
     const double presentStart = FrameStats::ThreadCpuSeconds();
     screen_->Present();
@@ -317,9 +319,14 @@ void App::Draw() {
     drawing_ = false;
 }
 
+void App::FinishScreenshots() {
+    shotWriter_.Finish();
+}
+
 void App::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    shotWriter_.Finish();
     // A start that failed before the launch hooks has nothing to wind down or save.
     if (launched_) {
         scenes_.NotifyQuit();

@@ -9,6 +9,7 @@
 #include "platform/app/frame_stats.h"
 #include "platform/app/frame_time.h"
 #include "platform/app/screen.h"
+#include "platform/app/screenshot_writer.h"
 #include "platform/audio/audio.h"
 #include "platform/files/files.h"
 #include "platform/input/input.h"
@@ -64,6 +65,9 @@ public:
     bool Boot();
     void RunFrame();
     void Shutdown();
+
+    // Waits until the screenshots taken so far are written (and logged); Shutdown does too.
+    void FinishScreenshots();
 
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -135,6 +139,7 @@ private:
     std::vector<std::pair<LaunchPhase, std::function<void(App&)>>> launchHooks_;
     std::vector<std::pair<FramePass, std::function<void(App&)>>> framePasses_;
     std::vector<ScreenshotRequest> pendingShots_;
+    ScreenshotWriter shotWriter_;
     FrameStats frameStats_;
     double presentCpu_ = 0;  // this frame's main-thread time inside present
     double stepAnchor_ = 0;

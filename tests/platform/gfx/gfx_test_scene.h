@@ -79,6 +79,7 @@ public:
     // The screenshot the first frame wrote (screenshotAtStart).
     test::Image Screenshot() {
         app_->RunFrame();
+        app_->FinishScreenshots();
         return test::ReadPng(dir_ / "shot.png");
     }
 

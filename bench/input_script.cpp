@@ -17,6 +17,7 @@ public:
     std::optional<double> FrameTimeOfBeat(double beat, double offset) const override {
         return beat * 0.5 + offset;  // 120 bpm from the scene's start
     }
+    double SecondsPerBeat() const override { return 0.5; }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ public:
     std::optional<double> FrameTimeOfBeat(double beat, double offset) const override {
         return 1.0 + beat * 0.5 + offset;
     }
+    double SecondsPerBeat() const override { return 0.5; }
 };
 
 }  // namespace

@@ -104,6 +104,7 @@ public:
     // Frame time at which CurrentSecondRealtime reaches beat / bpm x 60 + offset; nullopt
     // while this clock is not running.
     std::optional<double> FrameTimeOfBeat(double beat, double offsetSeconds) const override;
+    double SecondsPerBeat() const override { return BeatsToSeconds(1.0); }
 
     // --- Fields
     Ref<LumoSound> music;

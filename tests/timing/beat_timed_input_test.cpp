@@ -161,7 +161,9 @@ TEST(BeatTimedInput, AReplayedPressIsJudgedAtItsRecordedSecond) {
                             "beat 4.5 up Space\n"
                             "beat 6 +0.012 down Return age 0.004 judged -0.000000000000001\n"
                             "beat 6.5 up Return\n"
-                            "beat 8 tap Space\n"});
+                            "beat 8 tap Space\n",
+                            0,
+                            {}});
     ASSERT_EQ(seconds.size(), 3u);
     EXPECT_EQ(seconds[0], 2.4742268041237114);
     EXPECT_EQ(seconds[1], -0.000000000000001);
@@ -179,9 +181,9 @@ TEST(BeatTimedInput, ARecordedRunReplaysToTheSameJudgedSeconds) {
             "beat " + std::to_string(2 + i) + " +0.0" + std::to_string(i % 10) + "3 tap Space\n";
     const std::vector<double> recorded = JudgedSeconds(dir, {script, 0.0437, recording});
     ASSERT_EQ(recorded.size(), 12u);
-    const std::vector<double> replayed = JudgedSeconds(dir, {*files::ReadFile(recording)});
+    const std::vector<double> replayed = JudgedSeconds(dir, {*files::ReadFile(recording), 0, {}});
     EXPECT_EQ(replayed, recorded);
-    const std::vector<double> recomputed = JudgedSeconds(dir, {script});
+    const std::vector<double> recomputed = JudgedSeconds(dir, {script, 0, {}});
     ASSERT_EQ(recomputed.size(), recorded.size());
     EXPECT_NEAR(recomputed[0] - recorded[0], 0.0437, 1e-3) << "the offset is in the recording";
 }

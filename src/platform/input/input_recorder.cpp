@@ -41,7 +41,8 @@ void InputRecorder::Write(const std::string& line) {
 std::string InputRecorder::EventLine(double at, double sceneStart, bool down, KeyCode key,
                                      const BeatClockSource* beatClock, double age,
                                      std::optional<double> judged) {
-    return EventStem(at, sceneStart, down, key, beatClock, age) + JudgedSuffix(judged) + "\n";
+    return EventStem(at, sceneStart, down, key, ReadBeats(beatClock), age) + JudgedSuffix(judged) +
+           "\n";
 }
 
 // The shortest form that reads back as the same double, so the replay judges the same bits.
@@ -49,22 +50,25 @@ std::string InputRecorder::JudgedSuffix(std::optional<double> judged) {
     return judged ? fmt::format(" judged {}", *judged) : std::string();
 }
 
+InputRecorder::Beats InputRecorder::ReadBeats(const BeatClockSource* beatClock) {
+    Beats beats;
+    if (beatClock == nullptr) return beats;
+    beats.beat0 = beatClock->FrameTimeOfBeat(0, 0);
+    beats.perBeat = beatClock->SecondsPerBeat();
+    if (!(beats.perBeat > 0)) beats.beat0.reset();
+    return beats;
+}
+
 std::string InputRecorder::EventStem(double at, double sceneStart, bool down, KeyCode key,
-                                     const BeatClockSource* beatClock, double age) {
+                                     const Beats& beats, double age) {
     const char* action = down ? "down" : "up";
     const std::string stamp = down && age >= 0 ? fmt::format(" age {:.3f}", age) : "";
-    if (beatClock != nullptr) {
-        std::optional<double> beat0 = beatClock->FrameTimeOfBeat(0, 0);
-        std::optional<double> beat1 = beatClock->FrameTimeOfBeat(1, 0);
-        if (beat0 && beat1 && *beat1 > *beat0) {
-            // The music second of the event, kept exact as a whole beat plus seconds.
-            const double perBeat = *beat1 - *beat0;
-            const double second = at - *beat0;
-            const double beat = std::floor(second / perBeat);
-            const double offset = second - beat * perBeat;
-            return fmt::format("beat {} {:+.9f} {} {}{}", beat, offset, action, KeyName(key),
-                               stamp);
-        }
+    if (beats.beat0) {
+        // The music second of the event, kept exact as a whole beat plus seconds.
+        const double second = at - *beats.beat0;
+        const double beat = std::floor(second / beats.perBeat);
+        const double offset = second - beat * beats.perBeat;
+        return fmt::format("beat {} {:+.9f} {} {}{}", beat, offset, action, KeyName(key), stamp);
     }
     return fmt::format("at {:.9f} {} {}", std::max(0.0, at - sceneStart), action, KeyName(key));
 }
@@ -106,10 +110,12 @@ void InputRecorder::Record(const Frame& frame) {
             events.push_back({down, key, down ? age : -1});
         }
     }
+    if (events.empty()) return;
+    // One reading of the music for the frame: its events keep their order.
+    const Beats beats = ReadBeats(beatClock_);
     for (const Event& e : events) {
-        pending_.push_back(
-            {EventStem(frame.now, frame.sceneStart, e.down, e.key, beatClock_, e.age), e.down,
-             e.key, std::nullopt});
+        pending_.push_back({EventStem(frame.now, frame.sceneStart, e.down, e.key, beats, e.age),
+                            e.down, e.key, std::nullopt});
     }
 }
 

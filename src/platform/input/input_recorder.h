@@ -63,8 +63,14 @@ private:
         KeyCode key = KeyCode::None;
         std::optional<double> judged;
     };
+    // Where beat 0 lies in frame time (none without music), from one reading of the clock.
+    struct Beats {
+        std::optional<double> beat0;
+        double perBeat = 0;
+    };
+    static Beats ReadBeats(const BeatClockSource* beatClock);
     static std::string EventStem(double at, double sceneStart, bool down, KeyCode key,
-                                 const BeatClockSource* beatClock, double age);
+                                 const Beats& beats, double age);
     static std::string JudgedSuffix(std::optional<double> judged);
     void Write(const std::string& line);
 

@@ -58,6 +58,9 @@ class BeatClockSource {
 public:
     virtual ~BeatClockSource() = default;
     virtual std::optional<double> FrameTimeOfBeat(double beat, double offsetSeconds) const = 0;
+    // Seconds from one beat to the next: a fixed rate, where two readings of a running clock
+    // would differ by however long the thread waited between them.
+    virtual double SecondsPerBeat() const = 0;
 };
 
 class InputScriptPlayer {

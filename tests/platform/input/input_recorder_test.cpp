@@ -20,6 +20,22 @@ public:
     std::optional<double> FrameTimeOfBeat(double beat, double offset) const override {
         return start + beat * 0.5 + offset;
     }
+    double SecondsPerBeat() const override { return 0.5; }
+};
+
+// A running clock read on a loaded machine: each reading comes `wait` seconds after the one
+// before, while the frame's time stays put.
+class MovingBeats : public BeatClockSource {
+public:
+    double frame = 100;   // frame time of the frame that records
+    double second = 90;   // music second at the first reading
+    double wait = 0.005;  // between readings
+    mutable int readings = 0;
+    std::optional<double> FrameTimeOfBeat(double beat, double offset) const override {
+        const double now = second + wait * readings++;
+        return frame + (beat * 0.5 + offset - now);
+    }
+    double SecondsPerBeat() const override { return 0.5; }
 };
 
 TEST(InputRecorder, LinesAreTimedByTheMusicWhileItPlays) {
@@ -99,6 +115,18 @@ TEST(InputRecorder, ARecordingParsesBackToTheSameEvents) {
     EXPECT_DOUBLE_EQ(press.age, 0.004);
     EXPECT_LT(script->blocks[0].events[0].age, 0) << "no stamp, no age";
     EXPECT_FALSE(script->blocks[1].events[1].down);
+}
+
+// An event at music second 90 (beat 180) is written there, however long the recorder waited
+// between readings of the clock: one late reading must not stretch every beat before it.
+TEST(InputRecorder, AnEventIsTimedByOneReadingOfTheMusic) {
+    MovingBeats beats;
+    EXPECT_EQ(InputRecorder::EventLine(beats.frame, 0, true, KeyCode::Space, &beats),
+              "beat 180 +0.000000000 down Space\n");
+    beats.second = 90.2;
+    beats.readings = 0;
+    EXPECT_EQ(InputRecorder::EventLine(beats.frame, 0, false, KeyCode::Space, &beats),
+              "beat 180 +0.200000000 up Space\n");
 }
 
 // The second a press was judged at reads back bit for bit, so a replay lands on the same side of

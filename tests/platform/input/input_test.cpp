@@ -146,6 +146,7 @@ public:
     std::optional<double> FrameTimeOfBeat(double beat, double offset) const override {
         return start + beat * 60 / bpm + offset;
     }
+    double SecondsPerBeat() const override { return 60 / bpm; }
 };
 
 TEST(InputScriptPlayer, BlocksWaitForTheirSceneAndDeliverInTimeOrder) {

@@ -67,7 +67,6 @@ std::shared_ptr<AudioClip> Decode(const detail::SoundSource& source, std::string
 
     const int segments = detail::SegmentsFor(info, sourceBytes);
     if (segments > 1 && static_cast<size_t>(info.frames) <= kMaxSamples / channels) {
-        samples.resize(static_cast<size_t>(info.frames) * channels);
         if (detail::DecodeSegments(source, *decoder, info.frames, segments, samples)) {
             return AudioClip::Create(std::move(name), info.channels, info.samplerate,
                                      std::move(samples));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 namespace lumo::audio::detail {
 
@@ -52,13 +53,13 @@ private:
 // and of a believable length for its size.
 int SegmentsFor(const SF_INFO& info, size_t sourceBytes);
 
-// Decodes frames [0, frames) of `source` into `out` (frames x channels floats) in `segments`
-// pieces at once; `first` (open at the start of the stream) decodes the first piece on the
-// calling thread. True only when the pieces join to exactly what one pass reads: each piece
-// seeked and came back whole without error, each piece's tail runs on into the next piece's
-// first frames sample for sample, and nothing follows frame `frames`. Otherwise `out` is
-// meaningless and the caller decodes in one pass.
+// Decodes frames [0, frames) of `source` into `out` (made frames x channels floats) in
+// `segments` pieces at once; `first` (open at the start of the stream) decodes the first piece
+// on the calling thread. True only when the pieces join to exactly what one pass reads: each
+// piece seeked and came back whole without error, each piece's tail runs on into the next
+// piece's first frames sample for sample, and nothing follows frame `frames`. Otherwise `out`
+// is meaningless and the caller decodes in one pass.
 bool DecodeSegments(const SoundSource& source, Decoder& first, int64_t frames, int segments,
-                    std::span<float> out);
+                    std::vector<float>& out);
 
 }  // namespace lumo::audio::detail

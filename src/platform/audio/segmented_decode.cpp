@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <latch>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,14 +39,18 @@ bool SameStream(const SF_INFO& a, const SF_INFO& b) {
            a.format == b.format;
 }
 
-void DecodePiece(Decoder& decoder, const SF_INFO& expected, Piece& piece, bool last,
-                 std::span<float> out) {
+// Opens nothing: checks the stream and seeks it to the piece's first frame.
+bool Seek(Decoder& decoder, const SF_INFO& expected, const Piece& piece) {
     SNDFILE* file = decoder.File();
-    if (file == nullptr || !SameStream(decoder.Info(), expected)) return;
-    if (piece.begin > 0 && sf_seek(file, piece.begin, SEEK_SET) != piece.begin) return;
+    if (file == nullptr || !SameStream(decoder.Info(), expected)) return false;
+    return piece.begin == 0 || sf_seek(file, piece.begin, SEEK_SET) == piece.begin;
+}
+
+void Read(Decoder& decoder, const SF_INFO& expected, Piece& piece, bool last, float* out) {
+    SNDFILE* file = decoder.File();
     const auto channels = static_cast<size_t>(expected.channels);
     const sf_count_t want = piece.end - piece.begin;
-    float* at = out.data() + static_cast<size_t>(piece.begin) * channels;
+    float* at = out + static_cast<size_t>(piece.begin) * channels;
     if (sf_readf_float(file, at, want) != want) return;
     if (last) {
         float extra[64];  // up to 64 channels: one frame more must not exist
@@ -74,13 +80,10 @@ int SegmentsFor(const SF_INFO& info, size_t sourceBytes) {
 }
 
 bool DecodeSegments(const SoundSource& source, Decoder& first, int64_t frames, int segments,
-                    std::span<float> out) {
+                    std::vector<float>& out) {
     const SF_INFO expected = first.Info();
     const auto channels = static_cast<size_t>(expected.channels);
-    if (segments < 1 || frames < segments || channels < 1 ||
-        out.size() != static_cast<size_t>(frames) * channels) {
-        return false;
-    }
+    if (segments < 1 || frames < segments || channels < 1) return false;
     std::vector<Piece> pieces(static_cast<size_t>(segments));
     for (int k = 0; k < segments; ++k) {
         Piece& p = pieces[static_cast<size_t>(k)];
@@ -92,9 +95,16 @@ bool DecodeSegments(const SoundSource& source, Decoder& first, int64_t frames, i
         p.joint.resize(static_cast<size_t>(std::min(kJoinFrames, frames - p.end)) * channels);
     }
 
+    // The workers open and seek their streams while this thread fills the buffer with zeros
+    // (tens of megabytes for a song); they read once it is there.
+    std::latch bufferReady(1);
+    float* buffer = nullptr;  // stays null when the buffer cannot be had
     auto decodeOwn = [&](size_t k) {
         Decoder decoder(source);
-        DecodePiece(decoder, expected, pieces[k], k + 1 == pieces.size(), out);
+        const bool seeked = Seek(decoder, expected, pieces[k]);
+        bufferReady.wait();
+        if (seeked && buffer != nullptr)
+            Read(decoder, expected, pieces[k], k + 1 == pieces.size(), buffer);
     };
     std::vector<std::thread> workers;
     std::vector<size_t> here;  // pieces no thread could be started for
@@ -106,11 +116,20 @@ bool DecodeSegments(const SoundSource& source, Decoder& first, int64_t frames, i
             here.push_back(k);
         }
     }
-    DecodePiece(first, expected, pieces[0], pieces.size() == 1, out);
+    try {
+        out.assign(static_cast<size_t>(frames) * channels, 0.0f);
+        buffer = out.data();
+    } catch (const std::bad_alloc&) {
+        buffer = nullptr;
+    }
+    bufferReady.count_down();
+    if (buffer != nullptr && Seek(first, expected, pieces[0]))
+        Read(first, expected, pieces[0], pieces.size() == 1, buffer);
     for (size_t k : here)
         decodeOwn(k);
     for (std::thread& worker : workers)
         worker.join();
+    if (buffer == nullptr) return false;
 
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece& p = pieces[k];

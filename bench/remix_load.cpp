@@ -2,6 +2,8 @@
 // the song decoded, as a custom scene does before its interpreter starts. Goal: under 300 ms.
 // The song is made here (a chord with a beat, 44.1 kHz stereo, Ogg Vorbis at quality 0.5), so the
 // figure does not depend on files outside the build.
+// The song decodes in segments on worker threads (as many as the machine has, up to 8); the cpu
+// column is the loading thread's own share. RemixSongDecodeOnePass reads it on one thread.
 
 #include "platform/audio/audio.h"
 #include "platform/audio/decoder.h"

@@ -1,7 +1,10 @@
 // Mixer cost per voice at 48 kHz stereo: 256-frame renders, 1/16/64 voices, at pitch 1 (the
-// samples as they are) and at pitch 1.37 (cubic interpolation). Prints microseconds per rendered
-// second of audio and, for 64 voices, the share of one core (goal: under 5 %).
+// samples as they are) and at pitch 1.37 (cubic interpolation), for float clips, clips kept in
+// 16 bits (a 16-bit file's), and both read through 16 bits as the portable engine plays a sound.
+// Prints microseconds per rendered second of audio and, for 64 voices, the share of one core
+// (goal: under 5 %).
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,18 +21,20 @@ using lumo::audio::Mixer;
 constexpr int kRate = 48000;
 constexpr int kBlock = 256;
 
-std::shared_ptr<AudioClip> Noise(int frames) {
+// On whole 1/32768 steps (`sixteen`) the clip is kept in 16 bits.
+std::shared_ptr<AudioClip> Noise(int frames, bool sixteen) {
     std::vector<float> data(static_cast<size_t>(frames) * 2);
     uint32_t state = 12345;
     for (auto& s : data) {
         state = state * 1664525u + 1013904223u;
         s = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
+        if (sixteen) s = std::round(s * 32768.0f) / 32768.0f;
     }
     return AudioClip::Create("noise", 2, kRate, std::move(data));
 }
 
 // Microseconds of work per second of rendered output.
-double Measure(int voices, float pitch, const std::shared_ptr<AudioClip>& clip) {
+double Measure(int voices, float pitch, const std::shared_ptr<const AudioClip>& clip) {
     Mixer mixer(kRate, voices);
     for (int v = 0; v < voices; ++v) {
         AudioSource s = mixer.CreateSource();
@@ -59,18 +64,31 @@ double Measure(int voices, float pitch, const std::shared_ptr<AudioClip>& clip) 
 }  // namespace
 
 int main() {
-    const auto clip = Noise(kRate * 2);
-    std::printf("%-8s %-7s %16s %14s %10s\n", "voices", "pitch", "us/rendered s", "us/voice/s",
-                "core %");
-    for (float pitch : {1.0f, 1.37f}) {
-        for (int voices : {1, 16, 64}) {
-            const double us = Measure(voices, pitch, clip);
-            std::printf("%-8d %-7.2f %16.1f %14.2f %9.3f%%\n", voices, pitch, us, us / voices,
-                        us / 1e6 * 100.0);
+    const auto floats = Noise(kRate * 2, false);
+    const auto sixteen = Noise(kRate * 2, true);
+    const struct {
+        const char* name;
+        std::shared_ptr<const AudioClip> clip;
+    } clips[] = {
+        {"float", floats},
+        {"16-bit", sixteen},
+        {"float/16", AudioClip::Pcm16Of("sound", floats, true)},
+        {"16-bit/16", AudioClip::Pcm16Of("sound", sixteen, true)},
+    };
+    std::printf("%-10s %-8s %-7s %16s %14s %10s\n", "clip", "voices", "pitch", "us/rendered s",
+                "us/voice/s", "core %");
+    double worst = 0;
+    for (const auto& c : clips) {
+        for (float pitch : {1.0f, 1.37f}) {
+            for (int voices : {1, 16, 64}) {
+                const double us = Measure(voices, pitch, c.clip);
+                std::printf("%-10s %-8d %-7.2f %16.1f %14.2f %9.3f%%\n", c.name, voices, pitch, us,
+                            us / voices, us / 1e6 * 100.0);
+                if (voices == 64) worst = std::max(worst, us);
+            }
         }
     }
-    const double worst = Measure(64, 1.37f, clip);
-    std::printf("64 voices at pitch 1.37: %.3f %% of one core (goal: under 5 %%)\n",
+    std::printf("64 voices, worst clip and pitch: %.3f %% of one core (goal: under 5 %%)\n",
                 worst / 1e6 * 100.0);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/lumo_studio.h"
 #include "platform/log/log.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -45,19 +46,25 @@ LumoSound::LumoSound(Data data)
       duckMusic(data.duckMusic) {}
 
 std::vector<uint8_t> LumoSound::ToPcm16Stereo(const audio::AudioClip& clip) {
-    const std::vector<float>& samples = clip.GetData();
+    const size_t count = clip.SampleCount();
     const bool mono = clip.Channels() == 1;
-    std::vector<uint8_t> bytes(samples.size() * (mono ? 4 : 2));
+    std::vector<uint8_t> bytes(count * (mono ? 4 : 2));
     size_t at = 0;
     auto put = [&](int16_t v) {
         const auto u = static_cast<uint16_t>(v);
         bytes[at++] = static_cast<uint8_t>(u & 0xFF);
         bytes[at++] = static_cast<uint8_t>(u >> 8);
     };
-    for (float s : samples) {
-        const int16_t v = audio::ToPcm16(s);
-        put(v);
-        if (mono) put(v);
+    // In slices: a clip kept in 16 bits is not given a float copy for this.
+    std::vector<float> slice(std::min<size_t>(count, 1 << 16));
+    for (size_t first = 0; first < count; first += slice.size()) {
+        const std::span<float> part(slice.data(), std::min(slice.size(), count - first));
+        clip.ReadSamples(first, part);
+        for (float s : part) {
+            const int16_t v = audio::ToPcm16(s);
+            put(v);
+            if (mono) put(v);
+        }
     }
     return bytes;
 }

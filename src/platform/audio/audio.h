@@ -23,6 +23,7 @@ namespace lumo::audio {
 
 namespace detail {
 struct ClipData;
+struct SampleStore;
 enum class SampleForm : int32_t;
 struct MixerCore;
 struct SystemState;
@@ -43,7 +44,8 @@ inline int16_t ToPcm16(float sample) {
 class AudioClip {
 public:
     // Interleaved samples in -1..1. Null (and an error in the log) for a channel count or rate
-    // below 1; a trailing partial frame is dropped.
+    // below 1; a trailing partial frame is dropped. Samples that are all whole steps of 1/32768
+    // (a 16-bit file's) are kept in 16 bits, half the memory, and read back bit for bit.
     static std::shared_ptr<AudioClip> Create(std::string name, int channels, int sampleRate,
                                              std::vector<float> interleaved);
     // The samples of `source` as 16-bit PCM would carry them (each ToPcm16(s) / 32767), as a
@@ -60,8 +62,12 @@ public:
     int SampleRate() const { return sampleRate_; }
     int64_t Frames() const { return frames_; }
     double Length() const;  // seconds
-    // The samples exactly as given. A clip made by Pcm16Of builds them (once) when first asked.
+    // The samples exactly as given. A clip kept in 16 bits or made by Pcm16Of builds this float
+    // copy (once) when first asked; ReadSamples reads them without it.
     const std::vector<float>& GetData() const;
+    // Interleaved samples from index `first` on into `out` (as many as there are).
+    void ReadSamples(size_t first, std::span<float> out) const;
+    size_t SampleCount() const;  // Frames() x Channels()
 
     // Converts the clip for playback at an output rate (resampled, folded to at most two
     // channels). Done once per rate on first use; call it ahead (e.g. while loading) to keep
@@ -74,15 +80,15 @@ private:
 
 public:
     AudioClip(Token, std::string name, int channels, int sampleRate,
-              std::shared_ptr<const std::vector<float>> samples, detail::SampleForm form);
+              std::shared_ptr<const detail::SampleStore> samples, detail::SampleForm form);
 
 private:
     std::string name_;
     int channels_ = 1;
     int sampleRate_ = 48000;
     int64_t frames_ = 0;
-    // The float samples; for the 16-bit forms those of the source, read through ToPcm16.
-    std::shared_ptr<const std::vector<float>> samples_;
+    // Shared with the clips made from this one; `form_` says how they are read.
+    std::shared_ptr<const detail::SampleStore> samples_;
     detail::SampleForm form_;
     mutable std::mutex cacheMutex_;
     mutable std::shared_ptr<const detail::ClipData> cache_;        // playback data, latest rate

@@ -1,6 +1,14 @@
 #include <soxr.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/audio/audio.h"
 #include "platform/audio/clip_data.h"
@@ -9,6 +17,22 @@
 namespace lumo::audio {
 
 namespace detail {
+
+const std::array<float, 65536> kFromPcm16Table = [] {
+    std::array<float, 65536> table{};
+    for (int k = -32768; k <= 32767; ++k)
+        table[static_cast<size_t>(k + 32768)] = FromPcm16(static_cast<int16_t>(k));
+    return table;
+}();
+
+const std::array<float, 65536> kThrough16Table = [] {
+    std::array<float, 65536> table{};
+    for (int k = -32768; k <= 32767; ++k) {
+        const float value = static_cast<float>(k) / 32768.0f;
+        table[static_cast<size_t>(k + 32768)] = FromPcm16(ToPcm16(value));
+    }
+    return table;
+}();
 
 namespace {
 
@@ -52,57 +76,114 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int64_t 
     return out;
 }
 
-}  // namespace
+// Hands the memory pages of floats [first, end) back to the system, with the page before
+// `first` that only now ends, and none that reaches past `end` or before the vector. Their
+// samples are not read again (a page given back would read as zeros).
+void DiscardPages(std::vector<float>& floats, size_t first, size_t end) {
+#if defined(__linux__)
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(floats.data());
+    const uintptr_t from =
+        std::max((begin + page - 1) / page * page, (begin + first * sizeof(float)) / page * page);
+    const uintptr_t to = (begin + end * sizeof(float)) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)floats;
+    (void)first;
+    (void)end;
+#endif
+}
 
-// The 16-bit forms' samples as plain floats, the way they sound.
-std::vector<float> ThroughPcm16(const std::vector<float>& in, SampleForm form) {
-    const bool doubled = form == SampleForm::Pcm16Doubled;
-    std::vector<float> out(in.size() * (doubled ? 2 : 1));
-    for (size_t i = 0; i < in.size(); ++i) {
-        const float s = FromPcm16(ToPcm16(in[i]));
-        if (doubled) {
-            out[2 * i] = s;
-            out[2 * i + 1] = s;
-        } else {
-            out[i] = s;
+// A store of these floats: in 16 bits when every one is a whole number of 1/32768 steps
+// that reads back bit for bit (what a 16-bit file decodes to), else as they are.
+std::shared_ptr<const SampleStore> Store(std::vector<float> samples) {
+    auto store = std::make_shared<SampleStore>();
+    bool fits = !samples.empty();
+    for (float s : samples) {
+        const float scaled = s * 32768.0f;
+        if (!(scaled >= -32768.0f && scaled <= 32767.0f)) {
+            fits = false;
+            break;
+        }
+        const auto k = static_cast<int16_t>(scaled);
+        if (std::bit_cast<uint32_t>(static_cast<float>(k) / 32768.0f) !=
+            std::bit_cast<uint32_t>(s)) {
+            fits = false;
+            break;
         }
     }
+    if (fits) {
+        // Slice by slice, each slice's floats given back once converted: a long song is never
+        // held both ways at once.
+        constexpr size_t kSlice = size_t{1} << 18;
+        store->halves.reserve(samples.size());
+        for (size_t first = 0; first < samples.size(); first += kSlice) {
+            const size_t end = std::min(samples.size(), first + kSlice);
+            for (size_t i = first; i < end; ++i)
+                store->halves.push_back(static_cast<int16_t>(samples[i] * 32768.0f));
+            DiscardPages(samples, first, end);
+        }
+    } else {
+        store->floats = std::move(samples);
+    }
+    return store;
+}
+
+}  // namespace
+
+std::vector<float> ReadAll(const SampleStore& store, SampleForm form, size_t first, size_t count) {
+    std::vector<float> out(count);
+    ReadInto(store, form, first, out);
     return out;
 }
 
-std::shared_ptr<const ClipData> MakeClipData(std::shared_ptr<const std::vector<float>> samples,
-                                             int channels, int sampleRate, int outputRate,
-                                             SampleForm form) {
+void ReadInto(const SampleStore& store, SampleForm form, size_t first, std::span<float> out) {
+    // Doubled forms: sample i of the output is frame i / 2 of the store.
+    WithForm(form, [&]<SampleForm F>() {
+        const void* p = store.Data();
+        for (size_t i = 0; i < out.size(); ++i) {
+            const size_t at = first + i;
+            out[i] = Read<F>(p, static_cast<int64_t>(Has(F, kDoubled) ? at / 2 : at));
+        }
+        return 0;
+    });
+}
+
+std::shared_ptr<const ClipData> MakeClipData(std::shared_ptr<const SampleStore> store, int channels,
+                                             int sampleRate, int outputRate, SampleForm form) {
     auto data = std::make_shared<ClipData>();
-    std::shared_ptr<const std::vector<float>> storage = samples;
-    const bool convert = channels > 2 || sampleRate != outputRate;
-    if (form != SampleForm::Float && convert) {
-        // Resampling and folding work on floats; they get the samples as they would sound.
-        storage = std::make_shared<const std::vector<float>>(ThroughPcm16(*samples, form));
-        if (form == SampleForm::Pcm16Doubled) channels = 2;
+    const size_t stored = store->Size();
+    const int64_t frames = static_cast<int64_t>(stored) / (Has(form, kDoubled) ? 1 : channels);
+    if (Has(form, kDoubled)) channels = 2;
+    if (channels > 2 || sampleRate != outputRate) {
+        // Folding and resampling work on plain floats: the samples as they would sound.
+        std::vector<float> samples;
+        const std::vector<float>* in = &store->floats;
+        if (form != SampleForm::Float) {
+            samples = ReadAll(*store, form, 0, static_cast<size_t>(frames) * channels);
+            in = &samples;
+        }
+        if (channels > 2) {
+            samples = FoldToStereo(*in, channels, frames);
+            in = &samples;
+            channels = 2;
+        }
+        if (sampleRate != outputRate) {
+            samples = Resample(*in, channels, frames, sampleRate, outputRate);
+        }
+        auto converted = std::make_shared<SampleStore>();
+        converted->floats = std::move(samples);
+        store = std::move(converted);
         form = SampleForm::Float;
     }
-    const int stride = form == SampleForm::Pcm16Doubled ? 1 : channels;
-    const int64_t frames = static_cast<int64_t>(storage->size()) / stride;
-    int outChannels = form == SampleForm::Pcm16Doubled ? 2 : channels;
-    if (channels > 2) {
-        storage =
-            std::make_shared<const std::vector<float>>(FoldToStereo(*storage, channels, frames));
-        outChannels = 2;
-    }
-    if (sampleRate != outputRate) {
-        storage = std::make_shared<const std::vector<float>>(
-            Resample(*storage, outChannels, frames, sampleRate, outputRate));
-    }
     data->rate = outputRate;
-    data->channels = outChannels;
+    data->channels = channels;
     data->form = form;
-    data->frames = static_cast<int64_t>(storage->size()) /
-                   (form == SampleForm::Pcm16Doubled ? 1 : outChannels);
-    data->storage = storage;
-    data->samples = storage->data();
+    data->frames = static_cast<int64_t>(store->Size()) / (Has(form, kDoubled) ? 1 : channels);
+    data->samples = store->Data();
+    data->storage = std::move(store);
     if (data->frames >= 2) {
-        for (int c = 0; c < outChannels; ++c) {
+        for (int c = 0; c < channels; ++c) {
             const float last = SampleAt(*data, data->frames - 1, c);
             const float beforeLast = SampleAt(*data, data->frames - 2, c);
             const float predicted = 2.0f * last - beforeLast;
@@ -115,12 +196,12 @@ std::shared_ptr<const ClipData> MakeClipData(std::shared_ptr<const std::vector<f
 }  // namespace detail
 
 AudioClip::AudioClip(Token, std::string name, int channels, int sampleRate,
-                     std::shared_ptr<const std::vector<float>> samples, detail::SampleForm form)
+                     std::shared_ptr<const detail::SampleStore> samples, detail::SampleForm form)
     : name_(std::move(name)),
       channels_(channels),
       sampleRate_(sampleRate),
-      frames_(static_cast<int64_t>(samples->size()) /
-              (form == detail::SampleForm::Pcm16Doubled ? 1 : channels)),
+      frames_(static_cast<int64_t>(samples->Size()) /
+              (detail::Has(form, detail::kDoubled) ? 1 : channels)),
       samples_(std::move(samples)),
       form_(form) {}
 
@@ -131,22 +212,27 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
         return nullptr;
     }
     interleaved.resize(interleaved.size() - interleaved.size() % static_cast<size_t>(channels));
-    auto samples = std::make_shared<const std::vector<float>>(std::move(interleaved));
+    auto store = detail::Store(std::move(interleaved));
+    const detail::SampleForm form =
+        store->Is16() ? detail::SampleForm::Int16 : detail::SampleForm::Float;
     return std::make_shared<AudioClip>(Token{}, std::move(name), channels, sampleRate,
-                                       std::move(samples), detail::SampleForm::Float);
+                                       std::move(store), form);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Pcm16Of(std::string name,
                                               std::shared_ptr<const AudioClip> source,
                                               bool stereo) {
+    using detail::SampleForm;
     if (!source || source->channels_ > 2) return nullptr;
-    // A 16-bit form already holds the source's floats; every 16-bit value survives the trip to
-    // float and back, so reading them through 16 bits once is all it takes.
-    if (source->form_ == detail::SampleForm::Pcm16Doubled) return source->Renamed(std::move(name));
-    const bool doubled = stereo && source->channels_ == 1;
-    return std::make_shared<AudioClip>(
-        Token{}, std::move(name), doubled ? 2 : source->channels_, source->sampleRate_,
-        source->samples_, doubled ? detail::SampleForm::Pcm16Doubled : detail::SampleForm::Pcm16);
+    // Every 16-bit value survives the trip to float and back, so a source already read through
+    // 16 bits needs it only once.
+    const bool doubled =
+        detail::Has(source->form_, detail::kDoubled) || (stereo && source->channels_ == 1);
+    int form = detail::kThrough16 | (doubled ? detail::kDoubled : 0);
+    if (source->samples_->Is16()) form |= detail::kInt16;
+    return std::make_shared<AudioClip>(Token{}, std::move(name), doubled ? 2 : source->channels_,
+                                       source->sampleRate_, source->samples_,
+                                       static_cast<SampleForm>(form));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Renamed(std::string name) const {
@@ -155,13 +241,24 @@ std::shared_ptr<AudioClip> AudioClip::Renamed(std::string name) const {
 }
 
 const std::vector<float>& AudioClip::GetData() const {
-    if (form_ == detail::SampleForm::Float) return *samples_;
+    if (form_ == detail::SampleForm::Float) return samples_->floats;
     std::lock_guard lock(cacheMutex_);
     if (!converted_) {
-        converted_ =
-            std::make_shared<const std::vector<float>>(detail::ThroughPcm16(*samples_, form_));
+        converted_ = std::make_shared<const std::vector<float>>(
+            detail::ReadAll(*samples_, form_, 0, SampleCount()));
     }
     return *converted_;
+}
+
+void AudioClip::ReadSamples(size_t first, std::span<float> out) const {
+    const size_t count = SampleCount();
+    if (first >= count) return;
+    if (out.size() > count - first) out = out.first(count - first);
+    detail::ReadInto(*samples_, form_, first, out);
+}
+
+size_t AudioClip::SampleCount() const {
+    return static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
 }
 
 double AudioClip::Length() const {

@@ -85,7 +85,7 @@ void Interpolate(const ClipData& d, double pos, bool loop, float s[2]) {
     const auto j = static_cast<int64_t>(pos);  // positions are never negative
     const auto t = static_cast<float>(pos - static_cast<double>(j));
     if (j >= 1 && j + 2 < d.frames) {
-        const float* p = d.samples;
+        const void* p = d.samples;
         for (int c = 0; c < Ch; ++c)
             s[c] = Hermite(SampleAt<F, Ch>(p, j - 1, c), SampleAt<F, Ch>(p, j, c),
                            SampleAt<F, Ch>(p, j + 1, c), SampleAt<F, Ch>(p, j + 2, c), t);
@@ -126,7 +126,7 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
         if (steady && step == 1.0 && pb.env == 1.0f && static_cast<double>(whole) == pb.pos) {
             // Whole positions at normal speed: the samples as they are.
             const int n = static_cast<int>(std::min<int64_t>(count - i, frames - whole));
-            const float* x = d.samples;
+            const void* x = d.samples;
             float* o = out + static_cast<ptrdiff_t>(i) * 2;
             const float g0 = pb.gain[0];
             const float g1 = pb.gain[1];
@@ -153,7 +153,7 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
             for (int k = 0; k < n; ++k) {
                 const auto j = static_cast<int64_t>(p);
                 const auto t = static_cast<float>(p - static_cast<double>(j));
-                const float* x = d.samples;
+                const void* x = d.samples;
                 const float l =
                     Hermite(SampleAt<F, Ch>(x, j - 1, 0), SampleAt<F, Ch>(x, j, 0),
                             SampleAt<F, Ch>(x, j + 1, 0), SampleAt<F, Ch>(x, j + 2, 0), t);
@@ -215,17 +215,10 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
 
 int Render(Playback& pb, float* out, int count, double step, bool loop, const Params& prm) {
     const bool mono = pb.data->channels == 1;
-    switch (pb.data->form) {
-        case SampleForm::Pcm16:
-            if (mono) return RenderPlayback<SampleForm::Pcm16, 1>(pb, out, count, step, loop, prm);
-            return RenderPlayback<SampleForm::Pcm16, 2>(pb, out, count, step, loop, prm);
-        case SampleForm::Pcm16Doubled:
-            return RenderPlayback<SampleForm::Pcm16Doubled, 2>(pb, out, count, step, loop, prm);
-        case SampleForm::Float:
-        default:
-            if (mono) return RenderPlayback<SampleForm::Float, 1>(pb, out, count, step, loop, prm);
-            return RenderPlayback<SampleForm::Float, 2>(pb, out, count, step, loop, prm);
-    }
+    return WithForm(pb.data->form, [&]<SampleForm F>() {
+        if (mono) return RenderPlayback<F, 1>(pb, out, count, step, loop, prm);
+        return RenderPlayback<F, 2>(pb, out, count, step, loop, prm);
+    });
 }
 
 double TimeOf(const Playback& pb) {

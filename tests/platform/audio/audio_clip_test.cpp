@@ -1,10 +1,13 @@
-// Clips that read another clip's samples through 16 bits: they play exactly what a clip of the
-// converted samples plays, without a copy of them.
+// Clips kept in 16 bits and clips that read another clip's samples through 16 bits: they play
+// exactly what a float clip of the same (converted) samples plays, in less memory.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <span>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_test_util.h"
@@ -15,8 +18,10 @@ namespace {
 
 using namespace lumo::audio::testing;
 
-// A song-like signal with the awkward values: truncation, full scale, beyond it, NaN.
-std::shared_ptr<AudioClip> Awkward(int channels, int rate, int64_t frames = 6000) {
+// A song-like signal with the awkward values: truncation, full scale, beyond it, NaN. From a
+// 16-bit file: every sample a whole number of 1/32768 steps.
+std::shared_ptr<AudioClip> Awkward(int channels, int rate, int64_t frames = 6000,
+                                   bool from16Bits = false) {
     std::vector<float> data(static_cast<size_t>(frames * channels));
     for (int64_t i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
@@ -26,6 +31,9 @@ std::shared_ptr<AudioClip> Awkward(int channels, int rate, int64_t frames = 6000
             if (i % 101 == 0) s = -1.3f;
             if (i % 103 == 0) s = 1.0f / 32768.0f * static_cast<float>(c + 1);
             if (i == 500) s = std::nanf("");
+            if (from16Bits)
+                s = std::clamp(std::round(s * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
+            if (from16Bits && std::isnan(s)) s = 0.5f;
             data[i * channels + c] = s;
         }
     }
@@ -48,6 +56,7 @@ struct PlayCase {
     int channels;
     int rate;
     std::function<void(AudioSource&)> setup;
+    bool from16Bits = false;
 };
 
 void PrintTo(const PlayCase& c, std::ostream* os) {
@@ -91,13 +100,22 @@ const PlayCase kPlays[] = {
          s.SetLoop(true);
          s.Play();
      }},
+    {"StereoFrom16Bits", 2, kRate,
+     [](AudioSource& s) {
+         s.SetPitch(0.8f);
+         s.SetLoop(true);
+         s.Play();
+     },
+     true},
+    {"MonoFrom16BitsResampled", 1, 44100, [](AudioSource& s) { s.Play(); }, true},
+    {"MonoFrom16Bits", 1, kRate, [](AudioSource& s) { s.Play(); }, true},
 };
 
 class Pcm16Plays : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(Pcm16Plays, TheSameSamplesAsAConvertedCopy) {
     const PlayCase& c = GetParam();
-    auto song = Awkward(c.channels, c.rate);
+    auto song = Awkward(c.channels, c.rate, 6000, c.from16Bits);
     auto shared = AudioClip::Pcm16Of("shared", song, true);
     ASSERT_NE(shared, nullptr);
     const auto copy = ConvertedCopy(*song);
@@ -124,9 +142,12 @@ TEST(AudioClip, Pcm16OfSharesTheSourceSamplesAtTheOutputRate) {
     EXPECT_EQ(shared->Name(), "LumoSound 0");
     EXPECT_EQ(shared->PlaybackData(kRate)->samples, samples);
     auto mono = AudioClip::Pcm16Of("m", Awkward(1, kRate), true);
-    EXPECT_EQ(mono->PlaybackData(kRate)->storage->size(), 6000u);  // not doubled in memory
+    EXPECT_EQ(mono->PlaybackData(kRate)->storage->Size(), 6000u);  // not doubled in memory
+    auto file = Awkward(2, kRate, 6000, true);
+    EXPECT_EQ(AudioClip::Pcm16Of("f", file, true)->PlaybackData(kRate)->storage,
+              file->PlaybackData(kRate)->storage);
     // The song's memory lives as long as a clip that reads it.
-    std::weak_ptr<const std::vector<float>> storage = shared->PlaybackData(kRate)->storage;
+    std::weak_ptr<const detail::SampleStore> storage = shared->PlaybackData(kRate)->storage;
     song.reset();
     EXPECT_FALSE(storage.expired());
     shared.reset();
@@ -144,6 +165,55 @@ TEST(AudioClip, Pcm16OfRefusesWhatItCannotCarry) {
     EXPECT_EQ(twice->GetData(), ConvertedCopy(*once)->GetData());
     for (int v = -32768; v <= 32767; ++v)
         ASSERT_EQ(ToPcm16(static_cast<float>(v) / 32767.0f), v);
+}
+
+// What a 16-bit file decodes to is kept in 16 bits; it reads and plays as the floats it was.
+TEST(AudioClip, WholeSixteenBitStepsAreKeptInSixteenBits) {
+    auto file = Awkward(2, kRate, 6000, true);
+    std::vector<float> given = file->GetData();
+    EXPECT_TRUE(file->PlaybackData(kRate)->storage->Is16());
+    EXPECT_EQ(file->PlaybackData(kRate)->storage->Size(), given.size());
+    std::vector<float> read(given.size() + 10, 7.0f);
+    file->ReadSamples(0, read);
+    for (size_t i = 0; i < given.size(); ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(read[i]), std::bit_cast<uint32_t>(given[i])) << i;
+    EXPECT_EQ(read[given.size()], 7.0f);  // nothing past the end
+    std::fill(read.begin(), read.end(), 7.0f);
+    file->ReadSamples(given.size() - 2, std::span(read).first(5));
+    EXPECT_EQ(read[0], given[given.size() - 2]);
+    EXPECT_EQ(read[2], 7.0f);
+    // A float clip of the same values (one -0, which is not a 16-bit value but sums as 0).
+    std::vector<float> floats = given;
+    floats[1] = -0.0f;
+    given[1] = 0.0f;
+    auto asFloats = AudioClip::Create("floats", 2, kRate, floats);
+    EXPECT_FALSE(asFloats->PlaybackData(kRate)->storage->Is16());
+    auto sixteen = AudioClip::Create("sixteen", 2, kRate, given);
+    const PlayCase pitched{"pitched", 2, kRate, [](AudioSource& s) {
+                               s.SetPitch(1.5f);
+                               s.SetLoop(true);
+                               s.Play();
+                           }};
+    EXPECT_EQ(Play(sixteen, pitched), Play(asFloats, pitched));
+    const PlayCase resampled{"resampled", 2, kRate, [](AudioSource& s) { s.Play(); }};
+    auto at441 = AudioClip::Create("a", 2, 44100, given);
+    auto at441Floats = AudioClip::Create("b", 2, 44100, floats);
+    EXPECT_EQ(Play(at441, resampled), Play(at441Floats, resampled));
+    // Off the steps, or beyond them, a clip stays in floats.
+    for (float odd : {1.0f / 65536.0f, 1.0f, -1.5f, 0.1f}) {
+        auto clip = AudioClip::Create("odd", 1, kRate, {0.5f, odd});
+        EXPECT_FALSE(clip->PlaybackData(kRate)->storage->Is16()) << odd;
+        EXPECT_EQ(clip->GetData()[1], odd);
+    }
+    EXPECT_TRUE(
+        AudioClip::Create("low", 1, kRate, {-1.0f, 0.5f})->PlaybackData(kRate)->storage->Is16());
+    // A song long enough to convert in several slices, its floats given back as it goes.
+    std::vector<float> song(700001);
+    for (size_t i = 0; i < song.size(); ++i)
+        song[i] = static_cast<float>(static_cast<int>(i * 7919 % 65536) - 32768) / 32768.0f;
+    auto long16 = AudioClip::Create("song", 1, kRate, song);
+    ASSERT_TRUE(long16->PlaybackData(kRate)->storage->Is16());
+    EXPECT_EQ(long16->GetData(), song);
 }
 
 TEST(AudioClip, RenamedSharesTheSamples) {

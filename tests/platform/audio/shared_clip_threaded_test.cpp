@@ -28,11 +28,13 @@ TEST(SharedClipThreaded, ScenesComeAndGoWhileTheAudioThreadPlaysTheSong) {
         }
     });
 
-    std::vector<std::weak_ptr<const std::vector<float>>> songs;
+    std::vector<std::weak_ptr<const detail::SampleStore>> songs;
     for (int scene = 0; scene < 40; ++scene) {
         // The scene's clip, and two sounds of the engine over it (main and spare source each).
+        // Every third song as a 16-bit file gives it, kept in 16 bits.
         std::shared_ptr<const AudioClip> song =
-            Sine(kRate / 4, 220.0 + scene, kRate, 1 + scene % 2);
+            scene % 3 ? Sine(kRate / 4, 220.0 + scene, kRate, 1 + scene % 2)
+                      : Constant(kRate / 4, 0.25f, 1 + scene % 2);
         std::vector<AudioSource> sources;
         for (int sound = 0; sound < 2; ++sound) {
             auto shared = AudioClip::Pcm16Of("LumoSound", song, true);

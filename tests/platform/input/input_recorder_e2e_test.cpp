@@ -89,8 +89,11 @@ TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!Logged(windowedLog, "Saved data to") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
-    // Keys go where the pointer is: over the window.
+    // Keys go to the game's own window (the pointer over it), even with other windows open.
     const std::string x = std::string("DISPLAY=") + display + " xdotool ";
+    std::system(("DISPLAY=" + std::string(display) + " timeout 10 xdotool search --sync --pid " +
+                 std::to_string(pid) + " windowraise %1 windowfocus --sync %1 2>/dev/null")
+                    .c_str());
     std::system((x + "mousemove 100 100").c_str());
     // Presses at the stage's pace, some on its beats and some off them, for the whole stage:
     // one xdotool for all of them, so starting it does not skew the rhythm.

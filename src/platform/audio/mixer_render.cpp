@@ -373,9 +373,11 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
     // The audio thread never waits for the control side: when a control call holds the slot,
     // this render carries on with the settings of the last one and the commands wait for the
     // next render.
+    bool looked = false;
     {
         std::unique_lock lock(slot.mutex, std::try_to_lock);
         if (lock.owns_lock()) {
+            looked = true;
             Control& c = slot.control;
             if (v.generation != c.generation) {
                 v = Voice{};
@@ -393,6 +395,12 @@ void RenderSlot(MixerCore& core, Slot& slot, float* out, int frames, int64_t fir
         }
     }
     const bool dying = v.dying;
+    // A voice that has ended for good may have been released since, its data freed and its
+    // slot given to a new source: until the lock shows what the slot holds now, it must not
+    // read that data.
+    const bool sounding = v.main.active || std::any_of(std::begin(v.tails), std::end(v.tails),
+                                                       [](const Playback& t) { return t.active; });
+    if (!looked && dying && !sounding) return;
 
     Block b;
     b.out = out;

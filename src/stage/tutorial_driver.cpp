@@ -8,6 +8,7 @@
 #include "scenes/settings/settings_script.h"
 #include "stage/dialogue.h"
 #include "stage/overlay_states.h"
+#include "stage/ui_builders.h"
 #include "timing/timing.h"
 
 #include <utility>
@@ -91,8 +92,7 @@ StepRoutine TutorialDriver::PlayDialogue(std::string text) {
 }
 
 void TutorialDriver::ShowOverlayLabels(bool shown) {
-    if (tutorialText) tutorialText->Object()->SetActive(shown);
-    if (tutorialNumber) tutorialNumber->Object()->SetActive(shown);
+    ShowTutorialLabels(tutorialText, tutorialNumber, shown);
 }
 
 AnimatorComponent* TutorialDriver::AnimatorOf(TextLabel* label) {

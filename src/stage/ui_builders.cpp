@@ -73,6 +73,16 @@ DialogueBox BuildDialogueBox(Scene& scene, const DialogueBoxDef& def) {
     return box;
 }
 
+void ShowTutorialLabels(TextLabel* text, TextLabel* number, bool shown) {
+    if (text) {
+        text->Object()->SetActive(shown);
+        if (SceneObject* root = text->Object()->Parent()) {
+            if (SceneObject* banner = root->FindChild("Banner")) banner->SetActive(shown);
+        }
+    }
+    if (number) number->Object()->SetActive(shown);
+}
+
 TutorialOverlay BuildTutorialOverlay(Scene& scene, const TutorialOverlayDef& def) {
     TutorialOverlay overlay;
     overlay.root = scene.CreateObject("Tutorial Overlay", CanvasOr(scene, def.canvas));
@@ -85,10 +95,11 @@ TutorialOverlay BuildTutorialOverlay(Scene& scene, const TutorialOverlayDef& def
     SceneObject* textObject = scene.CreateObject("Text", overlay.root);
     textObject->SetLocalPosition(def.bannerPosition + Vec2{0, 6});
     overlay.text = textObject->AddComponent<TextLabel>(def.instruction);
-    overlay.text->SetFontSize(48);
+    // An instruction of eighteen full-width characters stays on one line of the ribbon's face.
+    overlay.text->SetFontSize(46);
     overlay.text->SetFontStyle(FontStyle::Bold);
     overlay.text->SetColor(ui::kCream);
-    overlay.text->SetBoxSize({860, 80});
+    overlay.text->SetBoxSize({880, 80});
     overlay.text->SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     overlay.text->SetSortingLayer(kLayer);
     overlay.text->SetSortingOrder(2);

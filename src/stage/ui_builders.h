@@ -70,4 +70,8 @@ struct TutorialOverlay {
 // The instruction ribbon across the top and the goal counter badge beside it.
 TutorialOverlay BuildTutorialOverlay(Scene& scene, const TutorialOverlayDef& def);
 
+// Shows or hides the overlay's instruction line with its ribbon, and its counter, while the
+// overlay itself stays (an empty ribbon over a dialogue looks broken).
+void ShowTutorialLabels(TextLabel* text, TextLabel* number, bool shown);
+
 }  // namespace lumo

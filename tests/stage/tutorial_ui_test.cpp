@@ -50,8 +50,9 @@ int CountNear(const test::Image& image, int x0, int y0, int x1, int y1, Rgb c, i
     return n;
 }
 
-TEST(TutorialUi, BoxAndOverlayAreDrawnWhereTheBuildersPutThem) {
-    test::TempDir dir;
+// The box opened over the overlay, drawn at 1 s; `labels` false hides the overlay's labels as
+// the tutorials do while a line is up.
+test::Image DrawUi(const test::TempDir& dir, bool labels) {
     const auto shot = dir / "ui.png";
     AppOptions o;
     o.headless = true;
@@ -62,22 +63,28 @@ TEST(TutorialUi, BoxAndOverlayAreDrawnWhereTheBuildersPutThem) {
     LumoStudio::tslib = std::make_unique<timingtest::ClockLib>();
     App app(o);
     log::Capture capture;
-    app.Scenes().Register("Ui", [](Scene& scene) {
+    app.Scenes().Register("Ui", [labels](Scene& scene) {
         auto* camera = scene.CreateObject("Camera")->AddComponent<Camera>();
         camera->SetBackgroundColor({0.16f, 0.09f, 0.05f, 1});
         scene.CreateObject("Wall")->AddComponent<SpriteRenderer>("results/results_bg");
         SceneObject* canvas = BuildUiCanvas(scene, {});
         DialogueBox box = BuildDialogueBox(scene, {.canvas = canvas});
-        BuildTutorialOverlay(scene, {.canvas = canvas, .instruction = "跟着节拍敲钉子！"});
+        TutorialOverlay overlay =
+            BuildTutorialOverlay(scene, {.canvas = canvas, .instruction = "跟着节拍敲钉子！"});
+        if (!labels) ShowTutorialLabels(overlay.text, overlay.number, false);
         scene.CreateObject("Opener")->AddComponent<OpenTheBox>(box.dialogue);
     });
     app.SetFirstScene("Ui");
-    ASSERT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.Run(), 0);
     LumoStudio::tslib.reset();
     for (const auto& record : capture.Records())
         EXPECT_EQ(record.level, log::Level::Info) << record.message;
+    return test::ReadPng(shot);
+}
 
-    test::Image image = test::ReadPng(shot);
+TEST(TutorialUi, BoxAndOverlayAreDrawnWhereTheBuildersPutThem) {
+    test::TempDir dir;
+    test::Image image = DrawUi(dir, true);
     ASSERT_EQ(image.width, 1920);
     // The cream box across the bottom, with dark text in it.
     EXPECT_GT(CountNear(image, -700, -450, 700, -260, {0xFF, 0xF6, 0xE4}, 12), 120000);
@@ -87,6 +94,15 @@ TEST(TutorialUi, BoxAndOverlayAreDrawnWhereTheBuildersPutThem) {
     // The ribbon at the top and the gold badge of the counter beside it.
     EXPECT_GT(CountNear(image, -500, 400, 280, 480, {0xE8, 0x83, 0x3A}, 30), 20000);
     EXPECT_GT(CountNear(image, 480, 340, 640, 510, {0xF2, 0xB5, 0x44}, 30), 3000);
+}
+
+TEST(TutorialUi, HiddenLabelsTakeTheirRibbonAndCounterWithThem) {
+    test::TempDir dir;
+    test::Image image = DrawUi(dir, false);
+    ASSERT_EQ(image.width, 1920);
+    EXPECT_GT(CountNear(image, -700, -450, 700, -260, {0xFF, 0xF6, 0xE4}, 12), 120000);
+    EXPECT_LT(CountNear(image, -500, 400, 280, 480, {0xE8, 0x83, 0x3A}, 30), 500);
+    EXPECT_LT(CountNear(image, 480, 340, 640, 510, {0xF2, 0xB5, 0x44}, 30), 300);
 }
 
 }  // namespace

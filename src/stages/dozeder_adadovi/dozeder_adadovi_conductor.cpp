@@ -10,6 +10,7 @@
 #include "scenes/settings/settings_script.h"
 #include "stage/dialogue.h"
 #include "stage/overlay_states.h"
+#include "stage/ui_builders.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_tutorial.h"
 #include "timing/timing.h"
 
@@ -46,10 +47,7 @@ void DozederAdadoviConductor::Start() {
 
 void DozederAdadoviConductor::ShowCount(bool shown) {
     if (tutorial == nullptr) return;
-    if (tutorial->tutorialText) tutorial->tutorialText->Object()->SetActive(shown);
-    if (tutorial->tutorialNumber) tutorial->tutorialNumber->Object()->SetActive(shown);
-    // An empty ribbon over the dialogue looks broken: it goes with its text.
-    if (tutorial->tutorialBanner) tutorial->tutorialBanner->SetActive(shown);
+    ShowTutorialLabels(tutorial->tutorialText, tutorial->tutorialNumber, shown);
 }
 
 void DozederAdadoviConductor::SetMusicVolume(float volume) {

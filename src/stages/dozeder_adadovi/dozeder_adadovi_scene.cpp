@@ -8,6 +8,7 @@
 #include "platform/gfx/gfx.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
+#include "publisher/pause_overlay.h"
 #include "scenes/flow/flow.h"
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_script.h"
@@ -416,6 +417,8 @@ Bay BuildBay(Scene& scene, bool tutorial) {
     auto* anchor = sea.water->AddComponent<ParallaxAnchorScript>();
     sky.holder->AddComponent<ParallaxObjectScript>(anchor, 0.3f, 0.0f);
     sky.sun->AddComponent<ParallaxObjectScript>(anchor, 0.15f, 0.0f);
+
+    AddPauseOverlay(scene);
 
     SceneObject* audio = scene.CreateObject("Audio");
     LumoSound* music =

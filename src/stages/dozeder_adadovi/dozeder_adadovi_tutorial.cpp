@@ -58,7 +58,6 @@ DozederAdadoviTutorial::DozederAdadoviTutorial(Data data)
       tutorialCanvas(data.tutorialCanvas),
       tutorialText(data.tutorialText),
       tutorialNumber(data.tutorialNumber),
-      tutorialBanner(data.tutorialBanner),
       isTrailer(data.isTrailer) {}
 
 // --- Lifecycle

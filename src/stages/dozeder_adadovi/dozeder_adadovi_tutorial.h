@@ -58,7 +58,6 @@ public:
         AnimatorComponent* tutorialCanvas = nullptr;
         TextLabel* tutorialText = nullptr;
         TextLabel* tutorialNumber = nullptr;
-        SceneObject* tutorialBanner = nullptr;  // the ribbon behind tutorialText
         bool isTrailer = false;
     };
 
@@ -99,7 +98,6 @@ public:
     AnimatorComponent* tutorialCanvas = nullptr;
     TextLabel* tutorialText = nullptr;
     TextLabel* tutorialNumber = nullptr;
-    SceneObject* tutorialBanner = nullptr;
     bool isTrailer = false;
 
     std::atomic<bool> tripleOkay{false};

@@ -51,7 +51,6 @@ void BuildDozederAdadoviTutorial(Scene& scene) {
     data.tutorialCanvas = overlay.canvas;
     data.tutorialText = overlay.text;
     data.tutorialNumber = overlay.number;
-    data.tutorialBanner = overlay.root->FindChild("Banner");
     CameraScript* cameraScript = data.scene.cameraScript;
     auto* tutorial = bay.stage->AddComponent<DozederAdadoviTutorial>(std::move(data));
 

@@ -8,6 +8,7 @@
 #include "platform/gfx/gfx.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
+#include "publisher/pause_overlay.h"
 #include "scenes/flow/flow.h"
 #include "stage/ui_builders.h"
 #include "stages/veze_vov_evode/speech_bubble_script.h"
@@ -220,6 +221,7 @@ Room BuildRoomParts(Scene& scene, bool tutorial, bool custom) {
     auto* cameraAnimator = cameraObject->AddComponent<AnimatorComponent>(Asset("camera"));
 
     BuildRoomBackdrop(scene);
+    AddPauseOverlay(scene);
     const Opening opening = BuildOpening(scene);
     const Perch perch = BuildPerch(scene);
     AnimatorComponent* wren = BuildWren(scene, perch.birds);

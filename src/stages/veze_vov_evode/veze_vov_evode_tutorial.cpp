@@ -80,8 +80,7 @@ void VezeVovEvodeConductor::Start() {
 
 void VezeVovEvodeConductor::ShowCount(bool shown) {
     if (script == nullptr) return;
-    if (script->tutorialText) script->tutorialText->Object()->SetActive(shown);
-    if (script->tutorialNumber) script->tutorialNumber->Object()->SetActive(shown);
+    ShowTutorialLabels(script->tutorialText, script->tutorialNumber, shown);
 }
 
 void VezeVovEvodeConductor::SetMusicVolume(float volume) {

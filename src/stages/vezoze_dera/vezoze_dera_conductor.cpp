@@ -9,6 +9,7 @@
 #include "scenes/settings/settings_script.h"
 #include "stage/dialogue.h"
 #include "stage/overlay_states.h"
+#include "stage/ui_builders.h"
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/vezoze_dera_script.h"
 #include "stages/vezoze_dera/vezoze_dera_states.h"
@@ -48,8 +49,7 @@ void VezozeDeraConductor::Start() {
 
 void VezozeDeraConductor::ShowCount(bool shown) {
     if (script == nullptr) return;
-    if (script->tutorialText) script->tutorialText->Object()->SetActive(shown);
-    if (script->tutorialNumber) script->tutorialNumber->Object()->SetActive(shown);
+    ShowTutorialLabels(script->tutorialText, script->tutorialNumber, shown);
 }
 
 StepRoutine VezozeDeraConductor::Play() {

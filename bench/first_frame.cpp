@@ -1,7 +1,8 @@
 // How soon the Vezoze Dera stage shows its first frame headless: wall time from the start of
 // main to the end of the first frame's draw pass (every picture it shows drawn exactly), split
-// into booting with the scene load, the first frame's logic and its drawing, plus what writing
-// that frame as a PNG screenshot adds. Goal: the first frame within 0.5 s.
+// into booting with the scene load, the first frame's logic and its drawing, plus what a PNG
+// screenshot of that frame adds: its read-back in the frame, its encoding on the writer
+// thread. Goal: the first frame within 0.5 s.
 //
 //   bench_first_frame [runs]   default 5; prints each run and the best
 
@@ -28,7 +29,7 @@ double Since(Clock::time_point t) {
 }
 
 struct Run {
-    double boot = 0, logic = 0, draw = 0, png = 0;
+    double boot = 0, logic = 0, draw = 0, readBack = 0, png = 0;
     double FirstFrame() const { return boot + logic + draw; }
 };
 
@@ -65,16 +66,22 @@ int main(int argc, char** argv) {
             t = Clock::now();
             app.GetGraphics().Draw();
             run.draw = Since(t);
+            // A screenshot costs the frame its read-back; encoding is the writer thread's.
+            t = Clock::now();
+            int width = 0, height = 0;
+            const std::vector<uint8_t> pixels = app.GetRenderer()->ReadPixels(&width, &height);
+            run.readBack = Since(t);
             t = Clock::now();
             std::string error;
-            app.GetRenderer()->SavePng(data / "first.png", &error);
+            lumo::WritePng(data / "first.png", pixels.data(), width, height, &error);
             run.png = Since(t);
         }
         lumo::log::SetTerminal(true);
         std::printf(
             "run %d: first frame %.3f s (boot and load %.3f, logic %.3f, draw %.3f); "
-            "a PNG of it adds %.3f s\n",
-            i + 1, run.FirstFrame(), run.boot, run.logic, run.draw, run.png);
+            "a screenshot of it adds %.3f s to the frame (reading it back) and %.3f s of "
+            "encoding on the writer thread\n",
+            i + 1, run.FirstFrame(), run.boot, run.logic, run.draw, run.readBack, run.png);
         results.push_back(run);
     }
     const Run best = *std::min_element(results.begin(), results.end(), [](auto& a, auto& b) {

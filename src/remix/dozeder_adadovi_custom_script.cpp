@@ -12,11 +12,11 @@
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "stages/dozeder_adadovi/photo_script.h"
+#include "stages/dozeder_adadovi/sea_routines.h"
 #include "stages/dozeder_adadovi/seal_script.h"
 #include "timing/timing.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -38,12 +38,6 @@ void Play(LumoSound* sound) {
 
 void SetVolume(LumoSound* sound, float volume) {
     if (sound != nullptr) sound->SetVolume(volume);
-}
-
-void SetY(SceneObject* object, float y) {
-    if (object == nullptr) return;
-    const Vec2 p = object->LocalPosition();
-    object->SetLocalPosition({p.x, y});
 }
 
 void SetX(SceneObject* object, float x) {
@@ -468,20 +462,7 @@ StepRoutine DozederAdadoviCustomScript::QueueMultiple(float t) {
 }
 
 StepRoutine DozederAdadoviCustomScript::MoveDeck(float startBeat, float endBeat) {
-    constexpr float kWaterLow = DozederAdadoviScript::kWaterLow;
-    constexpr float kDeckLow = DozederAdadoviScript::kDeckLow;
-    for (;;) {
-        const float beat = jukebox->CurrentBeat();
-        // A pan of no length rises at once when its beat comes.
-        const float p = endBeat > startBeat ? (beat - startBeat) / (endBeat - startBeat)
-                        : beat >= startBeat ? 2.0f
-                                            : -1.0f;
-        const float rise = std::clamp(p, 0.0f, 1.0f);
-        SetY(water, kWaterLow - kWaterLow * rise);
-        SetY(deck, kDeckLow - kDeckLow * rise);
-        if (p > 1) co_return;
-        co_await NextFrame{};
-    }
+    return da::MoveDeck(*jukebox, water, deck, startBeat, endBeat);
 }
 
 // --- Photos
@@ -508,53 +489,13 @@ void DozederAdadoviCustomScript::MatchPhoto(PhotoScript* photo) {
 
 // --- The end
 
-bool DozederAdadoviCustomScript::LeavingScene() {
-    return LumoSceneManager::Loading(GetApp());
-}
-
 StepRoutine DozederAdadoviCustomScript::FadeOut() {
-    // The player left first: nothing is scored or handed over.
-    if (LeavingScene()) {
-        quitting = true;
-        co_return;
-    }
-    const std::map<Judgement, int32_t> counts = Judgements();
-    const da::ShotJudge::Score s = da::ShotJudge::ScoreRun(counts, total);
-    log::Info("Hits: {0}/{1}, Misses: {2}, Penalties: {3} -> Score: {4}", s.hits, s.total, s.misses,
-              s.penalties, s.score);
-    JudgementScript::verdict = s.verdict;
-    // Without targets every run would claim too many photos.
-    if (s.filmRemark && total > 0) JudgementScript::snark = da::ShotJudge::kFilmRemark;
-    quitting = true;
-
-    const double start = GetApp().Time().time;
-    const double beat = jukebox->BeatsToSeconds(1.0);
-    while (GetApp().Time().time - start < beat)
-        co_await NextFrame{};
-
-    const float d = static_cast<float>(jukebox->BeatsToSeconds(4.0));
-    const float f = cameraScript != nullptr ? std::clamp(cameraScript->Fade(), 0.0f, 1.0f) : 0.0f;
-    std::vector<StepRoutine> fades;
-    fades.push_back(FadeOcean(d, true));
-    if (cameraScript != nullptr) fades.push_back(cameraScript->FadeBetween(d * f, f, 0));
-    co_await StartRoutines(std::move(fades));
-
-    // The run's totals go in before the load: the scene and this routine end with it.
-    JudgementScript::SetResults(JudgementScript::verdict, counts, s.notHit);
-    co_await LumoSceneManager::LoadSceneAsync(GetApp(), SceneKey::Invalid, 0.5f);
+    return da::FadeOut(*this, *this,
+                       {[this] { return Judgements(); }, total, SceneKey::Invalid, &quitting});
 }
 
 StepRoutine DozederAdadoviCustomScript::FadeOcean(float duration, bool fadeOut) {
-    if (oceanSound == nullptr) co_return;
-    const double start = GetApp().Time().time;
-    const float v = oceanSound->Volume();
-    float t = 0;
-    do {
-        t = duration > 0 ? static_cast<float>((GetApp().Time().time - start) / duration) : 1.0f;
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        oceanSound->SetVolume(fadeOut ? v * (1 - k) : v * k);
-        co_await NextFrame{};
-    } while (t < 1);
+    return da::FadeOcean(GetApp(), oceanSound, duration, fadeOut);
 }
 
 void DozederAdadoviCustomScript::Quit(SceneKey scene) {

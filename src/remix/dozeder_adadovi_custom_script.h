@@ -119,7 +119,6 @@ private:
     void ScheduleTriple(float b);
     void ScheduleEvents();
     double SecondsToBeats(double seconds) const;
-    bool LeavingScene();
 
     mutable std::mutex pressLock_;
     dozeder_adadovi::ShotJudge judge_;  // under pressLock_

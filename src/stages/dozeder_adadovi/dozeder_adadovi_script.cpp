@@ -10,10 +10,10 @@
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "stages/dozeder_adadovi/photo_script.h"
+#include "stages/dozeder_adadovi/sea_routines.h"
 #include "stages/dozeder_adadovi/seal_script.h"
 #include "timing/timing.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -34,12 +34,6 @@ void Play(LumoSound* sound) {
 
 void SetVolume(LumoSound* sound, float volume) {
     if (sound != nullptr) sound->SetVolume(volume);
-}
-
-void SetY(SceneObject* object, float y) {
-    if (object == nullptr) return;
-    const Vec2 p = object->LocalPosition();
-    object->SetLocalPosition({p.x, y});
 }
 
 void SetX(SceneObject* object, float x) {
@@ -384,15 +378,7 @@ StepRoutine DozederAdadoviScript::QueueMultiple(float t) {
 }
 
 StepRoutine DozederAdadoviScript::MoveDeck() {
-    for (;;) {
-        const float p = (jukebox->CurrentBeat() - da::kInputStartBeat) /
-                        (da::kDeckUpBeat - da::kInputStartBeat);
-        const float rise = p < 0 ? 0.0f : p > 1 ? 1.0f : p;
-        SetY(water, kWaterLow - kWaterLow * rise);
-        SetY(deck, kDeckLow - kDeckLow * rise);
-        if (p > 1) co_return;
-        co_await NextFrame{};
-    }
+    return da::MoveDeck(*jukebox, water, deck, da::kInputStartBeat, da::kDeckUpBeat);
 }
 
 // --- Photos
@@ -441,52 +427,14 @@ void da::MatchBackground(const DozederAdadoviSceneData& scene, PhotoScript* phot
 
 // --- The end
 
-bool DozederAdadoviScript::LeavingScene() {
-    return LumoSceneManager::Loading(GetApp());
-}
-
 StepRoutine DozederAdadoviScript::FadeOut() {
-    // The player left first: nothing is scored or handed over.
-    if (LeavingScene()) {
-        quitting = true;
-        co_return;
-    }
-    const std::map<Judgement, int32_t> counts = Judgements();
-    const da::ShotJudge::Score s = da::ShotJudge::ScoreRun(counts, total);
-    log::Info("Hits: {0}/{1}, Misses: {2}, Penalties: {3} -> Score: {4}", s.hits, s.total, s.misses,
-              s.penalties, s.score);
-    JudgementScript::verdict = s.verdict;
-    if (s.filmRemark) JudgementScript::snark = da::ShotJudge::kFilmRemark;
-    quitting = true;
-
-    const double start = GetApp().Time().time;
-    const double beat = jukebox->BeatsToSeconds(1.0);
-    while (GetApp().Time().time - start < beat)
-        co_await NextFrame{};
-
-    const float d = static_cast<float>(jukebox->BeatsToSeconds(4.0));
-    const float f = cameraScript != nullptr ? std::clamp(cameraScript->Fade(), 0.0f, 1.0f) : 0.0f;
-    std::vector<StepRoutine> fades;
-    fades.push_back(FadeOcean(d, true));
-    if (cameraScript != nullptr) fades.push_back(cameraScript->FadeBetween(d * f, f, 0));
-    co_await StartRoutines(std::move(fades));
-
-    // The run's totals go in before the load: the scene and this routine end with it.
-    JudgementScript::SetResults(JudgementScript::verdict, counts, s.notHit);
-    co_await LumoSceneManager::LoadSceneAsync(GetApp(), SceneKey::DozederAdadoviJudgement, 0.5f);
+    return da::FadeOut(
+        *this, *this,
+        {[this] { return Judgements(); }, total, SceneKey::DozederAdadoviJudgement, &quitting});
 }
 
 StepRoutine DozederAdadoviScript::FadeOcean(float duration, bool fadeOut) {
-    if (oceanSound == nullptr) co_return;
-    const double start = GetApp().Time().time;
-    const float v = oceanSound->Volume();
-    float t = 0;
-    do {
-        t = duration > 0 ? static_cast<float>((GetApp().Time().time - start) / duration) : 1.0f;
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        oceanSound->SetVolume(fadeOut ? v * (1 - k) : v * k);
-        co_await NextFrame{};
-    } while (t < 1);
+    return da::FadeOcean(GetApp(), oceanSound, duration, fadeOut);
 }
 
 void DozederAdadoviScript::Quit(SceneKey scene) {

@@ -153,7 +153,6 @@ public:
 private:
     void ScheduleCues();
     void ScheduleSceneEvents();
-    bool LeavingScene();
 
     mutable std::mutex pressLock_;
     dozeder_adadovi::ShotJudge judge_;  // under pressLock_

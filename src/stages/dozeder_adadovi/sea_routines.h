@@ -1,0 +1,45 @@
+#pragma once
+// Routines the sea stage and its remix play alike: the rise of the water and the deck, the fade
+// of the looping sea and the end of a run. What differs between the two comes in as arguments.
+
+#include "platform/routine/routine.h"
+#include "stages/dozeder_adadovi/dozeder_adadovi_script.h"
+#include "timing/judgement.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace lumo {
+class App;
+class JukeboxScript;
+class LumoBehaviour;
+class LumoSound;
+class SceneObject;
+enum class SceneKey : int32_t;
+}  // namespace lumo
+
+namespace lumo::dozeder_adadovi {
+
+// Raises the water and the deck to their places between the two beats; a rise of no length
+// happens at once when its beat comes. Main thread.
+StepRoutine MoveDeck(const JukeboxScript& jukebox, SceneObject* water, SceneObject* deck,
+                     float startBeat, float endBeat);
+
+// Takes the sea from its volume down to silence (fadeOut) or from silence up to it, over
+// `duration` seconds of the frame clock. Main thread.
+StepRoutine FadeOcean(const App& app, LumoSound* ocean, float duration, bool fadeOut);
+
+// What a run's end scores and where it goes next.
+struct RunEnd {
+    std::function<std::map<Judgement, int32_t>()> judgements;
+    float total = 0;
+    SceneKey next{};
+    bool* quitting = nullptr;  // set once the run is over, scored or left
+};
+
+// Scores the run, fades the sea and the picture out over four beats and loads the results
+// scene; nothing is scored when the player has already left. Runs on `owner`. Main thread.
+StepRoutine FadeOut(LumoBehaviour& owner, const DozederAdadoviSceneData& scene, RunEnd end);
+
+}  // namespace lumo::dozeder_adadovi

@@ -16,7 +16,7 @@ struct CheckReport {
     std::string stage;
     float bpm = 0;
     double lengthSeconds = 0;
-    size_t targets = 0;  // known for Vezoze Dera remixes
+    size_t targets = 0;  // the presses the remix asks for
 };
 
 CheckReport CheckRemix(const std::filesystem::path& path);

@@ -95,13 +95,11 @@ void BuildVezeVovEvodeCustom(Scene& scene) {
 }
 
 void BuildDozederAdadoviCustom(Scene& scene) {
-    dozeder_adadovi::Bay bay = dozeder_adadovi::BuildBay(scene, false);
+    // The remix brings its own song, made the music once it is decoded.
+    dozeder_adadovi::Bay bay = dozeder_adadovi::BuildBay(scene, false, true);
     DozederAdadoviCustomScript::Data data;
     static_cast<DozederAdadoviSceneData&>(data) = std::move(bay.data);
     JukeboxScript* jukebox = data.jukebox;
-    // The remix brings its own song; the stage's stays silent.
-    jukebox->music = nullptr;
-    if (bay.music != nullptr) bay.music->Object()->SetActive(false);
     if (data.cat != nullptr) data.cat->isCustom = true;
     SceneObject* audio = scene.CreateObject("Remix Audio");
     data.bubble1Sound = SeaRemixSound(scene, audio, "Bubble 1", "bubble_1.wav");

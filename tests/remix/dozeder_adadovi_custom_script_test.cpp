@@ -2,6 +2,7 @@
 // start, the changes of photographer made by presses, the kiss swap and the pop.
 #include "remix/dozeder_adadovi_remix_scene.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -57,6 +58,8 @@ TEST_F(DozederAdadoviCustomTest, NothingStartsBeforeTheSongOrOnABadRemix) {
         SeaRemix s(c.path);
         EXPECT_FALSE(s.script->Begun()) << c.name;
         EXPECT_FALSE(s.CameraOn()) << c.name;
+        // The bay is built without the stage's own track: there is none to fall back on.
+        EXPECT_EQ(s.t.Active().Find("Music", true), nullptr) << c.name;
         const std::vector<std::string> messages = capture.Messages();
         EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
             return m.find(c.message) != std::string::npos;
@@ -65,6 +68,33 @@ TEST_F(DozederAdadoviCustomTest, NothingStartsBeforeTheSongOrOnABadRemix) {
         s.script->OnButtonDown(datest::SecondOf(6));
         for (Judgement j : {Judgement::Perfect, Judgement::Bad, Judgement::Miss})
             EXPECT_EQ(s.Count(j), 0) << c.name;
+    }
+}
+
+TEST_F(DozederAdadoviCustomTest, APanRaisesWaterAndDeckOverItsLengthOrAtOnceWithoutOne) {
+    constexpr float kDeckLow = DozederAdadoviScript::kDeckLow;
+    constexpr float kWaterLow = DozederAdadoviScript::kWaterLow;
+    struct Case {
+        const char* name;
+        float length;
+        float midBeat;  // the pan starts at beat 4
+        float midRise;
+    };
+    const Case cases[] = {{"over four beats", 4, 6, 0.5f}, {"of no length", 0, 4.2f, 1}};
+    for (const Case& c : cases) {
+        SeaRemix s(Archive(fmt::format(
+            R"({{"beat": 4, "length": {0}, "dataModel": "dozederAdadovi/pan down"}})", c.length)));
+        ASSERT_TRUE(s.script->Begun()) << c.name;
+        SceneObject* deck = s.script->deck;
+        SceneObject* water = s.script->water;
+        s.RunTo(3);
+        EXPECT_FLOAT_EQ(deck->LocalPosition().y, kDeckLow) << c.name;
+        EXPECT_FLOAT_EQ(water->LocalPosition().y, kWaterLow) << c.name;
+        s.RunTo(c.midBeat);
+        EXPECT_NEAR(deck->LocalPosition().y, kDeckLow * (1 - c.midRise), 0.15) << c.name;
+        s.RunTo(9);
+        EXPECT_FLOAT_EQ(deck->LocalPosition().y, 0) << c.name;
+        EXPECT_FLOAT_EQ(water->LocalPosition().y, 0) << c.name;
     }
 }
 

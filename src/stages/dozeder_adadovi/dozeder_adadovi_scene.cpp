@@ -402,7 +402,7 @@ private:
 
 }  // namespace
 
-Bay BuildBay(Scene& scene, bool tutorial) {
+Bay BuildBay(Scene& scene, bool tutorial, bool custom) {
     const Camera rig = BuildCamera(scene);
     const Sky sky = BuildSky(scene);
     const Sea sea = BuildSea(scene, tutorial);
@@ -421,8 +421,9 @@ Bay BuildBay(Scene& scene, bool tutorial) {
     AddPauseOverlay(scene);
 
     SceneObject* audio = scene.CreateObject("Audio");
-    LumoSound* music =
-        Sound(scene, audio, "Music", tutorial ? "tutorial_music.wav" : "music.wav", Bus::Music);
+    LumoSound* music = custom ? nullptr
+                              : Sound(scene, audio, "Music",
+                                      tutorial ? "tutorial_music.wav" : "music.wav", Bus::Music);
     SceneObject* stage = scene.CreateObject("Dozeder Adadovi");
     JukeboxScript::Data clock;
     clock.music = music;

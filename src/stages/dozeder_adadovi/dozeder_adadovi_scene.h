@@ -15,14 +15,14 @@ namespace lumo::dozeder_adadovi {
 struct Bay {
     DozederAdadoviSceneData data;
     SceneObject* stage = nullptr;  // carries the music clock, scheduler and autoplay
-    LumoSound* music = nullptr;
+    LumoSound* music = nullptr;    // none for a remix
 };
 
 // Sky, sea, performers, the deck with its photographer, the photo frames and the sounds. With
 // `tutorial`: the practice bay, without the canoe's crossing, the ring, the ball cat, the
 // ending seal, the seagull and the tripod, with the water and deck already up and the
-// tutorial's music.
-Bay BuildBay(Scene& scene, bool tutorial);
+// tutorial's music. With `custom`: no music of the stage's own, for a remix that brings its song.
+Bay BuildBay(Scene& scene, bool tutorial, bool custom = false);
 
 // Builds the stage proper: the bay and the stage script that plays it.
 void BuildDozederAdadovi(Scene& scene);

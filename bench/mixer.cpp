@@ -2,7 +2,8 @@
 // samples as they are) and at pitch 1.37 (cubic interpolation), for float clips, clips kept in
 // 16 bits (a 16-bit file's), and both read through 16 bits as the portable engine plays a sound.
 // Prints microseconds per rendered second of audio and, for 64 voices, the share of one core
-// (goal: under 5 %).
+// (goal: under 5 %). Then what converting a 3-minute 44.1 kHz song for a 48 kHz mixer costs the
+// thread that sets it, in segments at once and in one pass.
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/resample.h"
 
 namespace {
 
@@ -61,6 +63,44 @@ double Measure(int voices, float pitch, const std::shared_ptr<const AudioClip>& 
     return seconds / rendered * 1e6;
 }
 
+// Best of three, milliseconds of wall time.
+template <class Fn>
+double BestMs(Fn&& fn) {
+    double best = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        fn();
+        best = std::min(best, std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+    }
+    return best;
+}
+
+void MeasureResample() {
+    constexpr int kFrom = 44100;
+    constexpr int64_t kFrames = int64_t{kFrom} * 180;
+    std::vector<float> song(static_cast<size_t>(kFrames) * 2);
+    uint32_t state = 999;
+    for (auto& s : song) {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    }
+    const double split = BestMs([&] {
+        volatile float sink = lumo::audio::detail::Resample(song, 2, kFrames, kFrom, kRate)[0];
+        (void)sink;
+    });
+    const double whole = BestMs([&] {
+        volatile float sink =
+            lumo::audio::detail::ResampleOnePass(song, 2, kFrames, kFrom, kRate)[0];
+        (void)sink;
+    });
+    std::printf(
+        "3-minute 44.1 kHz stereo song to 48 kHz: %.1f ms in segments, %.1f ms in one "
+        "pass (wall time of the thread that sets it)\n",
+        split, whole);
+}
+
 }  // namespace
 
 int main() {
@@ -90,5 +130,6 @@ int main() {
     }
     std::printf("64 voices, worst clip and pitch: %.3f %% of one core (goal: under 5 %%)\n",
                 worst / 1e6 * 100.0);
+    MeasureResample();
     return 0;
 }

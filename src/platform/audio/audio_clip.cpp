@@ -1,5 +1,3 @@
-#include <soxr.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,6 +10,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/clip_data.h"
+#include "platform/audio/resample.h"
 #include "platform/log/log.h"
 
 namespace lumo::audio {
@@ -51,27 +50,6 @@ std::vector<float> FoldToStereo(const std::vector<float>& in, int channels, int6
             r += frame[c];
         out[f * 2] = l / static_cast<float>(left);
         out[f * 2 + 1] = r / static_cast<float>(right);
-    }
-    return out;
-}
-
-std::vector<float> Resample(const std::vector<float>& in, int channels, int64_t frames,
-                            int fromRate, int toRate) {
-    const auto outFrames = static_cast<size_t>(
-        std::llround(static_cast<double>(frames) * toRate / static_cast<double>(fromRate)));
-    std::vector<float> out(outFrames * channels);
-    if (frames == 0 || outFrames == 0) return out;
-    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    size_t done = 0;
-    soxr_error_t error =
-        soxr_oneshot(fromRate, toRate, channels, in.data(), static_cast<size_t>(frames), nullptr,
-                     out.data(), outFrames, &done, &io, &quality, nullptr);
-    if (error) {
-        log::Error("Audio resampling failed: {0}", error);
-        std::fill(out.begin(), out.end(), 0.0f);
-    } else if (done < outFrames) {
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(done * channels), out.end(), 0.0f);
     }
     return out;
 }

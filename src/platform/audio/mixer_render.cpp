@@ -150,18 +150,39 @@ int RenderPlayback(Playback& pb, float* out, int count, double step, bool loop, 
             const float g1 = pb.gain[1] * pb.env;
             float* o = out + static_cast<ptrdiff_t>(i) * 2;
             double p = pb.pos;
+            // The four frames around the position, read once each: above pitch 1 most output
+            // frames move on by one frame, so each new one costs a single read (lookup) per
+            // channel instead of four. A doubled form's channels are one sample.
+            constexpr int R = Has(F, kDoubled) ? 1 : Ch;
+            const void* x = d.samples;
+            auto j = static_cast<int64_t>(p);
+            float w[R][4];
+            auto fill = [&] {
+                for (int c = 0; c < R; ++c)
+                    for (int m = 0; m < 4; ++m)
+                        w[c][m] = SampleAt<F, Ch>(x, j - 1 + m, c);
+            };
+            fill();
+            int64_t at = j;
             for (int k = 0; k < n; ++k) {
-                const auto j = static_cast<int64_t>(p);
+                j = static_cast<int64_t>(p);
+                if (static_cast<uint64_t>(j - at) < 4) {
+                    for (; at < j; ++at) {
+                        for (int c = 0; c < R; ++c) {
+                            w[c][0] = w[c][1];
+                            w[c][1] = w[c][2];
+                            w[c][2] = w[c][3];
+                            w[c][3] = SampleAt<F, Ch>(x, at + 3, c);
+                        }
+                    }
+                } else {
+                    fill();
+                    at = j;
+                }
                 const auto t = static_cast<float>(p - static_cast<double>(j));
-                const void* x = d.samples;
-                const float l =
-                    Hermite(SampleAt<F, Ch>(x, j - 1, 0), SampleAt<F, Ch>(x, j, 0),
-                            SampleAt<F, Ch>(x, j + 1, 0), SampleAt<F, Ch>(x, j + 2, 0), t);
-                const float r = Ch == 1 ? l
-                                        : Hermite(SampleAt<F, Ch>(x, j - 1, Ch - 1),
-                                                  SampleAt<F, Ch>(x, j, Ch - 1),
-                                                  SampleAt<F, Ch>(x, j + 1, Ch - 1),
-                                                  SampleAt<F, Ch>(x, j + 2, Ch - 1), t);
+                const float l = Hermite(w[0][0], w[0][1], w[0][2], w[0][3], t);
+                const float r =
+                    R == 1 ? l : Hermite(w[R - 1][0], w[R - 1][1], w[R - 1][2], w[R - 1][3], t);
                 o[2 * k] += l * g0;
                 o[2 * k + 1] += r * g1;
                 p += step;

@@ -196,6 +196,51 @@ INSTANTIATE_TEST_SUITE_P(Mixer, PitchReads,
                          ::testing::Values(PitchCase{2.0f}, PitchCase{0.5f}, PitchCase{1.37f},
                                            PitchCase{1.0f}));
 
+// Each channel of a clip of noise, at pitches that move on by one, two and many frames, in floats
+// and read through 16 bits: every output frame is the cubic through its own four neighbours.
+TEST(MixerPitch, EachChannelInterpolatesItsOwnFourNeighbours) {
+    std::vector<float> noise(4000 * 2);
+    uint32_t state = 4242;
+    for (auto& v : noise) {
+        state = state * 1664525u + 1013904223u;
+        v = std::round((static_cast<float>(state >> 8) / (1u << 24) - 0.5f) * 32768.0f) / 32768.0f;
+    }
+    const std::shared_ptr<const AudioClip> floats = AudioClip::Create("noise", 2, kRate, noise);
+    const std::shared_ptr<const AudioClip> clips[] = {floats,
+                                                      AudioClip::Pcm16Of("sound", floats, true)};
+    auto hermite = [](float xm1, float x0, float x1, float x2, float t) {
+        const float c1 = 0.5f * (x1 - xm1);
+        const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+        const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+        return ((c3 * t + c2) * t + c1) * t + x0;
+    };
+    for (const auto& clip : clips) {
+        const std::vector<float>& x = clip->GetData();
+        for (float pitch : {0.61f, 1.37f, 2.0f, 5.3f}) {
+            SCOPED_TRACE(::testing::Message() << clip->Name() << " at pitch " << pitch);
+            Mixer mixer(kRate);
+            AudioSource s = mixer.CreateSource();
+            s.SetClip(clip);
+            s.SetPitch(pitch);
+            s.Play();
+            const int64_t frames = static_cast<int64_t>(3900 / pitch);
+            const auto out = RenderFrames(mixer, frames, 256);
+            for (int64_t k = 1; k < frames; ++k) {
+                const double pos = static_cast<double>(k) * pitch;
+                const auto j = static_cast<int64_t>(pos);
+                if (j < 1) continue;
+                const auto t = static_cast<float>(pos - static_cast<double>(j));
+                for (int c = 0; c < 2; ++c) {
+                    auto at = [&](int64_t f) { return x[static_cast<size_t>(f * 2 + c)]; };
+                    const float want = hermite(at(j - 1), at(j), at(j + 1), at(j + 2), t);
+                    ASSERT_NEAR(c == 0 ? Left(out, k) : Right(out, k), want, 1e-4)
+                        << "frame " << k << " channel " << c;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MixerTest, TimeIsContinuousBetweenRenders) {
     OutputClock clock;
     mixer.SetClock(&clock);

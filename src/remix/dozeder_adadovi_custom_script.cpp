@@ -154,18 +154,8 @@ void DozederAdadoviCustomScript::Begin() {
     const auto kept = std::find_if(targets.begin(), targets.end(),
                                    [startBeat](const Target& t) { return t.beat >= startBeat; });
     targets.erase(targets.begin(), kept);
-    {
-        std::lock_guard lock(pressLock_);
-        judge_.Reset(targets);
-    }
-    if (autoplay != nullptr) {
-        std::vector<float> beats;
-        for (const Target& t : targets)
-            beats.push_back(t.beat);
-        autoplay->SetQueue(
-            beats, [this](double currentSecond) { OnButtonDown(currentSecond); }, nullptr);
-    }
-    total = static_cast<float>(targets.size());
+    total = da::ArmTargets(targets, judge_, pressLock_, autoplay,
+                           [this](double currentSecond) { OnButtonDown(currentSecond); });
     scheduler->Schedule(
         0, this, [this] { Put(canoe, da::Canoe::Float); }, true);
     ScheduleEvents();

@@ -4,9 +4,7 @@
 // after every failed attempt and one after the single bounces, and the closing line on the way
 // into the stage.
 
-#include "platform/routine/routine.h"
-#include "scenes/flow/scene_key.h"
-#include "timing/lumo_behaviour.h"
+#include "stage/story_conductor.h"
 
 #include <string>
 
@@ -17,7 +15,7 @@ class Dialogue;
 class DozederAdadoviTutorial;
 class LumoSound;
 
-class DozederAdadoviConductor : public LumoBehaviour {
+class DozederAdadoviConductor : public StoryConductor {
 public:
     static constexpr const char* kIntroduction =
         "啊,开阔的海洋!这只海豹喜欢打沙滩球.我想给它拍摄照片!";
@@ -50,23 +48,16 @@ public:
     void Start() override;
 
     StepRoutine Play();
-    StepRoutine FadeIn();
-    StepRoutine FadeOut();
-    StepRoutine PlayDialogue(std::string text);
-    StepRoutine Exit(SceneKey scene);
 
     DozederAdadoviTutorial* tutorial = nullptr;
-    Dialogue* dialogue = nullptr;
-    LumoSound* backgroundSound = nullptr;
-    CameraScript* cameraScript = nullptr;
+
+protected:
+    SceneKey StageScene() const override { return SceneKey::DozederAdadovi; }
+    Overlay StageOverlay() const override;
+    LumoSound* MusicSound() const override;
 
 private:
-    void ShowCount(bool shown);
-    void SetMusicVolume(float volume);
-    void SetBackgroundVolume(float volume);
     void SettleAttempt();
-
-    bool leaving_ = false;
 };
 
 }  // namespace lumo

@@ -76,23 +76,10 @@ void DozederAdadoviScript::Start() {
     ScheduleCues();
 
     const float startBeat = jukebox->startBeat;
-    const std::vector<float> singles = da::DropStarted(chart.singles, startBeat);
-    const std::vector<float> triples = da::DropStarted(chart.triples, startBeat);
-    singleQueue.assign(singles.begin(), singles.end());
-    multipleQueue.assign(triples.begin(), triples.end());
-    const std::vector<Target> targets = da::Targets(singles, triples);
-    {
-        std::lock_guard lock(pressLock_);
-        judge_.Reset(targets);
-    }
-    if (autoplay != nullptr) {
-        std::vector<float> beats;
-        for (const Target& t : targets)
-            beats.push_back(t.beat);
-        autoplay->SetQueue(
-            beats, [this](double currentSecond) { OnButtonDown(currentSecond); }, nullptr);
-    }
-    total = static_cast<float>(targets.size());
+    const std::vector<Target> targets =
+        da::StartedTargets(chart, startBeat, singleQueue, multipleQueue);
+    total = da::ArmTargets(targets, judge_, pressLock_, autoplay,
+                           [this](double currentSecond) { OnButtonDown(currentSecond); });
 
     StartRoutine(MoveDeck());
     ScheduleSceneEvents();

@@ -11,6 +11,7 @@
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "stages/dozeder_adadovi/photo_script.h"
+#include "stages/dozeder_adadovi/sea_routines.h"
 #include "stages/dozeder_adadovi/seal_script.h"
 #include "timing/timing.h"
 
@@ -141,23 +142,10 @@ void DozederAdadoviTutorial::Begin(int32_t count) {
     ScheduleCues(exercise.chart);
 
     const float startBeat = jukebox->startBeat;
-    const std::vector<float> singles = da::DropStarted(exercise.chart.singles, startBeat);
-    const std::vector<float> triples = da::DropStarted(exercise.chart.triples, startBeat);
-    singleQueue.assign(singles.begin(), singles.end());
-    multipleQueue.assign(triples.begin(), triples.end());
-    const std::vector<Target> targets = da::Targets(singles, triples);
-    {
-        std::lock_guard lock(pressLock_);
-        judge_.Reset(targets);
-    }
-    if (autoplay != nullptr) {
-        std::vector<float> beats;
-        for (const Target& t : targets)
-            beats.push_back(t.beat);
-        autoplay->SetQueue(
-            beats, [this](double currentSecond) { OnButtonDown(currentSecond); }, nullptr);
-    }
-    total = static_cast<float>(targets.size());
+    const std::vector<Target> targets =
+        da::StartedTargets(exercise.chart, startBeat, singleQueue, multipleQueue);
+    total = da::ArmTargets(targets, judge_, pressLock_, autoplay,
+                           [this](double currentSecond) { OnButtonDown(currentSecond); });
     jukebox->Play();
 }
 

@@ -90,4 +90,29 @@ StepRoutine FadeOut(LumoBehaviour& owner, const DozederAdadoviSceneData& scene, 
     co_await LumoSceneManager::LoadSceneAsync(app, end.next, 0.5f);
 }
 
+std::vector<Target> StartedTargets(const Chart& chart, float startBeat,
+                                   std::deque<float>& singleQueue,
+                                   std::deque<float>& multipleQueue) {
+    const std::vector<float> singles = DropStarted(chart.singles, startBeat);
+    const std::vector<float> triples = DropStarted(chart.triples, startBeat);
+    singleQueue.assign(singles.begin(), singles.end());
+    multipleQueue.assign(triples.begin(), triples.end());
+    return Targets(singles, triples);
+}
+
+float ArmTargets(const std::vector<Target>& targets, ShotJudge& judge, std::mutex& pressLock,
+                 AutoplayScript* autoplay, const std::function<void(double)>& press) {
+    {
+        std::lock_guard lock(pressLock);
+        judge.Reset(targets);
+    }
+    if (autoplay != nullptr) {
+        std::vector<float> beats;
+        for (const Target& t : targets)
+            beats.push_back(t.beat);
+        autoplay->SetQueue(beats, press, nullptr);
+    }
+    return static_cast<float>(targets.size());
+}
+
 }  // namespace lumo::dozeder_adadovi

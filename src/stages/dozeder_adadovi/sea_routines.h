@@ -7,11 +7,15 @@
 #include "timing/judgement.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <vector>
 
 namespace lumo {
 class App;
+class AutoplayScript;
 class JukeboxScript;
 class LumoBehaviour;
 class LumoSound;
@@ -41,5 +45,16 @@ struct RunEnd {
 // Scores the run, fades the sea and the picture out over four beats and loads the results
 // scene; nothing is scored when the player has already left. Runs on `owner`. Main thread.
 StepRoutine FadeOut(LumoBehaviour& owner, const DozederAdadoviSceneData& scene, RunEnd end);
+
+// The chart's singles and triples from `startBeat` on into their queues, and the targets they
+// make in playing order.
+std::vector<Target> StartedTargets(const Chart& chart, float startBeat,
+                                   std::deque<float>& singleQueue,
+                                   std::deque<float>& multipleQueue);
+
+// Hands a run's targets to the judge under the owner's press lock and their beats to the
+// autoplay, whose presses go to `press`. Returns how many targets there are. Main thread.
+float ArmTargets(const std::vector<Target>& targets, ShotJudge& judge, std::mutex& pressLock,
+                 AutoplayScript* autoplay, const std::function<void(double)>& press);
 
 }  // namespace lumo::dozeder_adadovi

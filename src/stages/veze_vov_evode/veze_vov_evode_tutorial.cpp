@@ -8,9 +8,7 @@
 #include "platform/gfx/gfx.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
-#include "publisher/ad_manager.h"
 #include "scenes/flow/flow.h"
-#include "scenes/settings/settings_script.h"
 #include "stage/dialogue.h"
 #include "stage/overlay_states.h"
 #include "stage/ui_builders.h"
@@ -19,17 +17,10 @@
 #include "timing/timing.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace lumo {
 
 namespace {
-
-constexpr float kFadeSeconds = 1;
-
-VolumeFader* FaderOf(LumoSound* sound) {
-    return sound ? sound->Object()->GetComponent<VolumeFader>() : nullptr;
-}
 
 // The sound the music clock plays: the "Music" object of the scene.
 LumoSound* MusicOf(VezeVovEvodeScript* script) {
@@ -41,10 +32,7 @@ LumoSound* MusicOf(VezeVovEvodeScript* script) {
 }  // namespace
 
 VezeVovEvodeConductor::VezeVovEvodeConductor(Data data)
-    : script(data.script),
-      dialogue(data.dialogue),
-      backgroundSound(data.backgroundSound),
-      cameraScript(data.cameraScript) {}
+    : StoryConductor(data.dialogue, data.backgroundSound, data.cameraScript), script(data.script) {}
 
 std::string VezeVovEvodeConductor::FailedLine(int count, int mistakes) {
     switch (count) {
@@ -78,17 +66,13 @@ void VezeVovEvodeConductor::Start() {
     StartRoutine(Play());
 }
 
-void VezeVovEvodeConductor::ShowCount(bool shown) {
-    if (script == nullptr) return;
-    ShowTutorialLabels(script->tutorialText, script->tutorialNumber, shown);
+StoryConductor::Overlay VezeVovEvodeConductor::StageOverlay() const {
+    if (script == nullptr) return {};
+    return {script->tutorialCanvas, script->tutorialText, script->tutorialNumber};
 }
 
-void VezeVovEvodeConductor::SetMusicVolume(float volume) {
-    if (VolumeFader* f = FaderOf(MusicOf(script))) f->SetFade(volume);
-}
-
-void VezeVovEvodeConductor::SetBackgroundVolume(float volume) {
-    if (VolumeFader* f = FaderOf(backgroundSound)) f->SetFade(volume);
+LumoSound* VezeVovEvodeConductor::MusicSound() const {
+    return MusicOf(script);
 }
 
 StepRoutine VezeVovEvodeConductor::Play() {
@@ -136,11 +120,7 @@ StepRoutine VezeVovEvodeConductor::Play() {
             }
             co_await PlayDialogue(kEnd);
             if (leaving_) co_return;
-            try {
-                ADManager::Instance(GetApp()).ShowYS();
-            } catch (const std::exception& e) {
-                log::Error("Publisher request failed: {0}", e.what());
-            }
+            ShowPublisherBreak();
             ShowCount(false);
             co_await WaitSeconds{1.0};
             co_await Exit(SceneKey::VezeVovEvode);
@@ -155,54 +135,6 @@ StepRoutine VezeVovEvodeConductor::Play() {
         if (leaving_) co_return;
         ++count;
     }
-}
-
-StepRoutine VezeVovEvodeConductor::FadeOut() {
-    for (double t = 0; t <= 1; t += GetApp().Time().deltaTime / kFadeSeconds) {
-        SetMusicVolume(static_cast<float>(1 - t));
-        SetBackgroundVolume(static_cast<float>(t));
-        co_await NextFrame{};
-    }
-    SetMusicVolume(0);
-    SetBackgroundVolume(1);
-}
-
-StepRoutine VezeVovEvodeConductor::FadeIn() {
-    SetMusicVolume(1);
-    for (double t = 0; t <= 1; t += GetApp().Time().deltaTime / kFadeSeconds) {
-        SetBackgroundVolume(static_cast<float>(1 - t));
-        co_await NextFrame{};
-    }
-    SetBackgroundVolume(0);
-}
-
-StepRoutine VezeVovEvodeConductor::PlayDialogue(std::string text) {
-    ShowCount(false);
-    if (dialogue == nullptr) {
-        log::Warning("Tutorial has no dialogue box; skipping a line");
-        ShowCount(true);
-        co_return;
-    }
-    dialogue->Play(text);
-    LumoStudio::SetActionMap(SettingsScript::gameActionMap);
-    // A press in the frame the line opens already counts.
-    while (true) {
-        if (LumoStudio::GetActionDown(Action::Primary) && dialogue->Advance()) break;
-        if (LumoStudio::GetActionDown(Action::Quit)) {
-            co_await Exit(SceneKey::VezeVovEvode);
-            break;
-        }
-        co_await NextFrame{};
-    }
-    ShowCount(true);
-}
-
-StepRoutine VezeVovEvodeConductor::Exit(SceneKey scene) {
-    leaving_ = true;
-    if (script && script->tutorialCanvas) script->tutorialCanvas->Object()->SetActive(false);
-    if (cameraScript) co_await cameraScript->FadeOut();
-    co_await FadeIn();
-    co_await LumoSceneManager::LoadSceneAsync(GetApp(), scene, 0.5f);
 }
 
 void BuildVezeVovEvodeTutorial(Scene& scene) {

@@ -3,9 +3,7 @@
 // and without it), each repeated until passed, with a line after every attempt chosen by the
 // exercise, its outcome and the early presses; then into the stage.
 
-#include "platform/routine/routine.h"
-#include "scenes/flow/scene_key.h"
-#include "timing/lumo_behaviour.h"
+#include "stage/story_conductor.h"
 
 #include <string>
 
@@ -18,7 +16,7 @@ class LumoSound;
 class Scene;
 class VezeVovEvodeScript;
 
-class VezeVovEvodeConductor : public LumoBehaviour {
+class VezeVovEvodeConductor : public StoryConductor {
 public:
     static constexpr const char* kOpening = "金丝雀喜欢聊天！倾听问题，然后轻按以作出回应。";
     static constexpr const char* kPassed0 =
@@ -58,22 +56,13 @@ public:
     void Start() override;
 
     StepRoutine Play();
-    StepRoutine FadeIn();
-    StepRoutine FadeOut();
-    StepRoutine PlayDialogue(std::string text);
-    StepRoutine Exit(SceneKey scene);
 
     VezeVovEvodeScript* script = nullptr;
-    Dialogue* dialogue = nullptr;
-    LumoSound* backgroundSound = nullptr;
-    CameraScript* cameraScript = nullptr;
 
-private:
-    void ShowCount(bool shown);
-    void SetMusicVolume(float volume);
-    void SetBackgroundVolume(float volume);
-
-    bool leaving_ = false;
+protected:
+    SceneKey StageScene() const override { return SceneKey::VezeVovEvode; }
+    Overlay StageOverlay() const override;
+    LumoSound* MusicSound() const override;
 };
 
 // The tutorial scene: the room lit from the start, its own backing and room tone, the dialogue

@@ -5,6 +5,8 @@
 #include "engine/ls_portable.h"
 #include "engine/ls_windows.h"
 #include "platform/app/app.h"
+#include "platform/input/device_events.h"
+#include "platform/input/input_recorder.h"
 #include "platform/log/log.h"
 
 #include <algorithm>
@@ -141,6 +143,8 @@ bool LumoStudio::Create() {
             break;
         case LSImplementation::Windows:
             tslib = std::make_unique<LSWindows>();
+            // Its presses are judged on its own input thread, after the frame may have read them.
+            if (InputRecorder* recorder = GetApp().Recorder()) recorder->SetJudgedElsewhere(true);
             break;
         default:
             log::Error("Invalid implementation: {0}", ImplementationName(implementation));
@@ -362,7 +366,28 @@ bool LumoStudio::AnyKeyDown() {
     return !Tables().actionsDown.empty();
 }
 
+namespace {
+// The press OnButtonDown is reporting on this thread, until a judge takes it.
+thread_local std::optional<LumoStudio::ReportedPress> reportedPress;
+
+KeyCode KeyOfVkey(uint32_t vkCode) {
+    for (const auto& [code, key] : LSPortable::vkeyToKeyCode) {
+        if (code == vkCode) return key;
+    }
+    return KeyCode::None;
+}
+}  // namespace
+
+std::optional<LumoStudio::ReportedPress> LumoStudio::TakeReportedPress() {
+    return std::exchange(reportedPress, std::nullopt);
+}
+
 void LumoStudio::OnButtonDown(uint32_t vkCode) {
+    // Stamped on arrival, on the device clock the frame's own reading of the press uses.
+    reportedPress = ReportedPress{KeyOfVkey(vkCode), DeviceEvents::Ticks()};
+    struct Done {
+        ~Done() { reportedPress.reset(); }
+    } done;
     controller.store(vkCode >= 192 && vkCode < 224);
     mouse.store(vkCode == 1 || vkCode == 2);
     InputTables& t = Tables();

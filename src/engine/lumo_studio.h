@@ -15,6 +15,7 @@
 
 #include "engine/ils_lib.h"
 #include "engine/ls_settings.h"
+#include "platform/input/key_code.h"
 #include "platform/scene/scene.h"
 
 #include <atomic>
@@ -22,6 +23,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -231,6 +233,13 @@ public:
     // The library's entry points.
     static void OnButtonDown(uint32_t vkCode);
     static void OnButtonUp(uint32_t vkCode);
+    // The press OnButtonDown is reporting on the calling thread: its key and when it arrived
+    // (DeviceEvents ticks). Only its first caller gets it, so a press is handed over once.
+    struct ReportedPress {
+        KeyCode key = KeyCode::None;
+        uint32_t ticks = 0;
+    };
+    static std::optional<ReportedPress> TakeReportedPress();
     static void OnOverlayChange(bool overlayOpen);
     static void LogError(const std::string& msg);
 

@@ -41,9 +41,17 @@ double JukeboxScript::CurrentSecondRealtime() const {
 
 double JukeboxScript::PressSecond() const {
     const double second = CurrentSecondRealtime() - LumoStudio::InputOffset();
+    if (Object() == nullptr) return second;
+    if (CurrentThreadId() != mainThread) {
+        // Judged on the engine's input thread: the recorder pairs it with the frame's press.
+        if (auto press = LumoStudio::TakeReportedPress(); press && press->key != KeyCode::None) {
+            if (InputRecorder* recorder = GetApp().Recorder())
+                recorder->NoteJudgedElsewhere(press->key, press->ticks, second);
+        }
+        return second;
+    }
     // A press the engine hands over on the main thread is one the input recorder saw: a
     // replayed one keeps the second its run judged it at, and a recorded one notes its own.
-    if (CurrentThreadId() != mainThread || Object() == nullptr) return second;
     App& app = GetApp();
     const std::optional<KeyCode> key = app.Input().HandlingPress();
     if (!key) return second;

@@ -26,6 +26,9 @@ bool InputRecorder::Open(const std::filesystem::path& file, std::string* error) 
     path_ = file;
     failed_ = false;
     activeStart_ = -2;
+    held_.clear();
+    handed_.clear();
+    pairedStamp_.clear();
     Write("# Recorded input: every press and release, by scene.\n");
     return true;
 }
@@ -76,6 +79,7 @@ std::string InputRecorder::EventStem(double at, double sceneStart, bool down, Ke
 void InputRecorder::Record(const Frame& frame) {
     EndFrame();
     if (file_ == nullptr || frame.input == nullptr) return;
+    lastNow_ = frame.now;
     if (frame.sceneStart != activeStart_) {
         activeStart_ = frame.sceneStart;
         Write(fmt::format("scene {}\n", frame.scene));
@@ -114,8 +118,13 @@ void InputRecorder::Record(const Frame& frame) {
     // One reading of the music for the frame: its events keep their order.
     const Beats beats = ReadBeats(beatClock_);
     for (const Event& e : events) {
-        pending_.push_back({EventStem(frame.now, frame.sceneStart, e.down, e.key, beats, e.age),
-                            e.down, e.key, std::nullopt});
+        Pending p;
+        p.line = EventStem(frame.now, frame.sceneStart, e.down, e.key, beats, e.age);
+        p.down = e.down;
+        p.key = e.key;
+        if (e.down) p.ticks = input.PressTicks(e.key);
+        p.holdUntil = frame.now + kHoldSeconds;
+        pending_.push_back(std::move(p));
     }
 }
 
@@ -128,16 +137,84 @@ void InputRecorder::NoteJudged(KeyCode key, double second) {
     }
 }
 
-void InputRecorder::EndFrame() {
-    if (pending_.empty()) return;
-    for (const Pending& p : pending_)
-        Write(p.line + JudgedSuffix(p.judged) + "\n");
+void InputRecorder::NoteJudgedElsewhere(KeyCode key, uint32_t ticksMs, double second) {
+    std::lock_guard lock(handedMutex_);
+    handedIn_.push_back({key, ticksMs, second});
+}
+
+void InputRecorder::Pair(Pending& press) {
+    if (press.judged) return;
+    // Read before the stamp of the press last paired: a second press within that frame,
+    // which the frame (and so the replay) knows as one.
+    if (auto paired = pairedStamp_.find(press.key); paired != pairedStamp_.end()) {
+        std::erase_if(handed_, [&](const Handed& h) {
+            return h.key == press.key && static_cast<int32_t>(h.ticks - paired->second) <= 0;
+        });
+    }
+    for (auto it = handed_.begin(); it != handed_.end();) {
+        if (it->key != press.key) {
+            ++it;
+            continue;
+        }
+        if (!press.ticks) {
+            // Unstamped presses can only be paired in order.
+            press.judged = it->second;
+            handed_.erase(it);
+            return;
+        }
+        // Wrap-safe: how long after the press's stamp the other thread read it.
+        const auto after = static_cast<int32_t>(it->ticks - *press.ticks);
+        const auto match = static_cast<int32_t>(kMatchMs);
+        if (after > match) return;  // a later press's
+        if (after < -match) {
+            // Read long before this press: its own press never reached a frame.
+            it = handed_.erase(it);
+            continue;
+        }
+        press.judged = it->second;
+        pairedStamp_[press.key] = *press.ticks;
+        handed_.erase(it);
+        return;
+    }
+}
+
+void InputRecorder::Flush(bool all) {
+    for (Pending& p : pending_)
+        held_.push_back(std::move(p));
     pending_.clear();
-    if (file_ != nullptr) std::fflush(file_);
+    {
+        std::lock_guard lock(handedMutex_);
+        handed_.insert(handed_.end(), handedIn_.begin(), handedIn_.end());
+        handedIn_.clear();
+    }
+    if (!handed_.empty()) {
+        for (Pending& p : held_) {
+            if (p.down) Pair(p);
+        }
+    }
+    // Judgements no press took: keep only the few a held line could still want.
+    constexpr size_t kMaxHanded = 64;
+    while (handed_.size() > kMaxHanded)
+        handed_.pop_front();
+    bool wrote = false;
+    while (!held_.empty()) {
+        const Pending& p = held_.front();
+        const bool waits =
+            judgedElsewhere_ && !all && p.down && !p.judged && lastNow_ < p.holdUntil;
+        if (waits) break;
+        Write(p.line + JudgedSuffix(p.judged) + "\n");
+        held_.pop_front();
+        wrote = true;
+    }
+    if (wrote && file_ != nullptr) std::fflush(file_);
+}
+
+void InputRecorder::EndFrame() {
+    Flush(false);
 }
 
 bool InputRecorder::Close() {
-    EndFrame();
+    Flush(true);
     if (file_ == nullptr) return !failed_;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;

@@ -8,14 +8,21 @@
 // second (recomputing it from virtual time would move a press near a window's edge).
 //
 // A frame's events are written once the frame is over, when its presses have been judged.
+// An engine that judges presses on its own input thread hands each judged second over with the
+// press's device stamp; the recorder pairs it with the down line the main thread read for that
+// press, which it holds back a little for a judgement that comes after its frame.
 
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lumo {
@@ -46,7 +53,16 @@ public:
     void Record(const Frame& frame);
     // The game judged this frame's press of `key` at `second` (the first judgement counts).
     void NoteJudged(KeyCode key, double second);
-    // Writes the frame's events.
+    // The engine judged a press of `key` on another thread at `second`; `ticksMs` is when that
+    // thread read the press (DeviceEvents::Ticks base). Any thread.
+    void NoteJudgedElsewhere(KeyCode key, uint32_t ticksMs, double second);
+    // Presses are judged on another thread: a down line waits up to kHoldSeconds of frame time
+    // for its judgement (main thread, before the first press).
+    void SetJudgedElsewhere(bool elsewhere) { judgedElsewhere_ = elsewhere; }
+    // A judgement handed over belongs to a press the main thread stamped within this much.
+    static constexpr uint32_t kMatchMs = 50;
+    static constexpr double kHoldSeconds = 0.25;
+    // Writes the events that have all they wait for.
     void EndFrame();
     // Flushes and closes; false when writing failed at any point.
     bool Close();
@@ -62,6 +78,14 @@ private:
         bool down = false;
         KeyCode key = KeyCode::None;
         std::optional<double> judged;
+        std::optional<uint32_t> ticks;  // the press's device stamp
+        double holdUntil = 0;           // frame time after which it is written as it is
+    };
+    // A judgement from another thread, not yet paired with its press.
+    struct Handed {
+        KeyCode key = KeyCode::None;
+        uint32_t ticks = 0;
+        double second = 0;
     };
     // Where beat 0 lies in frame time (none without music), from one reading of the clock.
     struct Beats {
@@ -73,13 +97,23 @@ private:
                                  const Beats& beats, double age);
     static std::string JudgedSuffix(std::optional<double> judged);
     void Write(const std::string& line);
+    // Pairs held presses with the judgements handed over, then writes what is complete.
+    void Flush(bool all);
+    void Pair(Pending& press);
 
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     const BeatClockSource* beatClock_ = nullptr;
     double activeStart_ = -2;
     bool failed_ = false;
-    std::vector<Pending> pending_;
+    std::vector<Pending> pending_;  // this frame's events
+    std::deque<Pending> held_;      // earlier frames' events, in order, behind a waiting press
+    double lastNow_ = 0;
+    bool judgedElsewhere_ = false;
+    std::mutex handedMutex_;
+    std::vector<Handed> handedIn_;                       // guarded by handedMutex_
+    std::deque<Handed> handed_;                          // main thread
+    std::unordered_map<KeyCode, uint32_t> pairedStamp_;  // the last paired press's, by key
 };
 
 }  // namespace lumo

@@ -1,7 +1,10 @@
 // A windowed run played with real key presses (xdotool on an Xvfb display) is recorded with
 // --record-input; the recording, played headless in virtual time, is judged exactly as the
 // windowed run was: the same score line and the same judgement for every press, since each
-// press carries the second the windowed run judged it at.
+// press carries the second the windowed run judged it at. The native engine judges presses on
+// its own input thread, between frames: its presses carry their seconds too, but a replay
+// delivers a press in a frame, after the misses of that frame's time, so a press judged just
+// before its target's miss can take the next target instead; its replay is not compared.
 #include "platform/files/files.h"
 #include "support/test_support.h"
 
@@ -12,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -40,14 +44,26 @@ std::vector<std::string> Judged(const std::filesystem::path& log) {
         if (m.find("-> Score: ") != std::string::npos || m.starts_with("Updated results:")) {
             lines.push_back(m);
         } else if (m.starts_with("Press judged ")) {
-            presses.push_back(m);
+            // Which thread judged it is the engine's business; the judgement must match.
+            presses.push_back(m.substr(0, m.rfind(" on the ")));
         }
     }
     lines.insert(lines.end(), presses.begin(), presses.end());
     return lines;
 }
 
-TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
+// Presses the stage judged, and how many of them on the engine's input thread.
+std::pair<int, int> JudgedPresses(const std::filesystem::path& log) {
+    int all = 0, onInputThread = 0;
+    for (const std::string& m : test::LogMessages(log)) {
+        if (!m.starts_with("Press judged ")) continue;
+        ++all;
+        onInputThread += m.ends_with(" on the input thread");
+    }
+    return {all, onInputThread};
+}
+
+void RecordAndReplay(const std::string& engine, bool replays) {
     const char* display = std::getenv("LUMO_TEST_DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (set LUMO_TEST_DISPLAY, e.g. an Xvfb)";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
@@ -56,7 +72,7 @@ TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
     const auto windowedLog = dir / "windowed.jsonl";
     std::vector<std::string> args = {LUMO_EXE,
                                      "--engine",
-                                     "portable",
+                                     engine,
                                      "--scene",
                                      "VezozeDera",
                                      "--record-input",
@@ -110,6 +126,11 @@ TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
     const std::vector<std::string> windowed = Judged(windowedLog);
     ASSERT_GE(windowed.size(), 2u) << "the windowed run reached its score";
     ASSERT_NE(windowed[0].find("-> Score: "), std::string::npos) << windowed[0];
+    if (engine == "default") {
+        const auto [all, onInputThread] = JudgedPresses(windowedLog);
+        EXPECT_GT(all, 0);
+        EXPECT_EQ(onInputThread, all) << "the native engine judged every press";
+    }
 
     // Every press the stage judged carries its second into the recording.
     auto text = files::ReadFile(recording);
@@ -123,6 +144,7 @@ TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
     }
     EXPECT_GT(pressLines, 150);
     EXPECT_EQ(judged, pressLines);
+    if (!replays) return;
 
     for (const char* name : {"replay", "again"}) {
         const auto replayLog = dir / (std::string(name) + ".jsonl");
@@ -132,12 +154,22 @@ TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
              (dir / name).string(), "--seconds", "115"});
         ASSERT_EQ(replay.exitCode, 0) << replay.output;
         const std::vector<std::string> replayed = Judged(replayLog);
-        RecordProperty("windowed", windowed[0] + "; " + windowed[1]);
-        RecordProperty(name, replayed.empty() ? "" : replayed[0]);
+        ::testing::Test::RecordProperty("windowed", windowed[0] + "; " + windowed[1]);
+        ::testing::Test::RecordProperty(name, replayed.empty() ? "" : replayed[0]);
         ASSERT_EQ(replayed.size(), windowed.size()) << name;
         for (size_t i = 0; i < windowed.size(); ++i)
             EXPECT_EQ(replayed[i], windowed[i]) << name << ", line " << i;
     }
+}
+
+TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
+    RecordAndReplay("portable", true);
+}
+
+TEST(InputRecorderEndToEnd, AWindowedRunOnTheNativeEngineRecordsEveryJudgedSecond) {
+    const char* jack = std::getenv("LUMO_TEST_JACK");
+    if (!jack || std::string(jack) != "1") GTEST_SKIP() << "no sound server (set LUMO_TEST_JACK=1)";
+    RecordAndReplay("default", false);
 }
 
 }  // namespace

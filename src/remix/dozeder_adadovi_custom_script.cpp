@@ -9,6 +9,7 @@
 #include "remix/riq_loader.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "stages/dozeder_adadovi/photo_script.h"
@@ -27,28 +28,11 @@ using Photographer = da::Photographer;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
-
-void Play(LumoSound* sound) {
-    if (sound != nullptr) sound->Play();
-}
-
-void SetVolume(LumoSound* sound, float volume) {
-    if (sound != nullptr) sound->SetVolume(volume);
-}
-
-void SetX(SceneObject* object, float x) {
-    if (object == nullptr) return;
-    const Vec2 p = object->LocalPosition();
-    object->SetLocalPosition({x, p.y});
-}
-
-void SetSpeed(AnimatorComponent* animator, float speed) {
-    if (animator != nullptr) animator->GetAnimator().SetSpeed(speed);
-}
+using scene_calls::Play;
+using scene_calls::Put;
+using scene_calls::SetSpeed;
+using scene_calls::SetVolume;
+using scene_calls::SetX;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "progress/progress.h"
 #include "remix/riq_loader.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 #include "stages/veze_vov_evode/speech_bubble_script.h"
 #include "stages/veze_vov_evode/veze_vov_evode_states.h"
 
@@ -22,6 +23,9 @@ namespace vve = veze_vov_evode;
 
 namespace {
 
+using scene_calls::Put;
+using scene_calls::SetSpeed;
+
 // The ball, blind and camera clips are drawn for the stage's own tempo.
 constexpr float kClipBpm = 110;
 // The balls' pictures are drawn from this order up, one order per ball.
@@ -29,21 +33,12 @@ constexpr int32_t kBallOrder = 410;
 // A missed answer this close to a prompt is the wren still talking, not a silence.
 constexpr float kTalkingOver = 0.5f;
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
-
 void SetActive(Component* component, bool active) {
     if (component != nullptr) component->Object()->SetActive(active);
 }
 
 void SetShown(SpriteRenderer* picture, bool shown) {
     if (picture != nullptr) picture->SetEnabled(shown);
-}
-
-void SetSpeed(AnimatorComponent* animator, float speed) {
-    if (animator != nullptr) animator->GetAnimator().SetSpeed(speed);
 }
 
 bool Contains(const std::vector<float>& beats, float beat) {

@@ -8,6 +8,7 @@
 #include "remix/riq_loader.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/nail_pool_script.h"
 #include "stages/vezoze_dera/vezoze_dera_states.h"
@@ -22,10 +23,7 @@ namespace vd = vezoze_dera;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
+using scene_calls::Put;
 
 void SetActive(SceneObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);

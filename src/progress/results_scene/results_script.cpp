@@ -9,12 +9,15 @@
 #include "progress/results_scene/board_states.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 
 #include <fmt/format.h>
 
 namespace lumo {
 
 namespace {
+
+using scene_calls::Play;
 
 void Show(SceneObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -23,10 +26,6 @@ void Show(SceneObject* object, bool shown) {
 template <class T>
 void Show(T* component, bool shown) {
     if (component) component->Object()->SetActive(shown);
-}
-
-void Play(LumoSound* sound) {
-    if (sound) sound->Play();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/anim/anim.h"
 #include "platform/app/app.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 #include "stages/dozeder_adadovi/choice.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "timing/timing.h"
@@ -17,17 +18,11 @@ namespace da = dozeder_adadovi;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
+using scene_calls::Play;
+using scene_calls::Put;
 
 void SetActive(SceneObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
-}
-
-void Play(LumoSound* sound) {
-    if (sound != nullptr) sound->Play();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "progress/progress.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "stages/dozeder_adadovi/photo_script.h"
@@ -23,24 +24,10 @@ namespace da = dozeder_adadovi;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
-
-void Play(LumoSound* sound) {
-    if (sound != nullptr) sound->Play();
-}
-
-void SetVolume(LumoSound* sound, float volume) {
-    if (sound != nullptr) sound->SetVolume(volume);
-}
-
-void SetX(SceneObject* object, float x) {
-    if (object == nullptr) return;
-    const Vec2 p = object->LocalPosition();
-    object->SetLocalPosition({x, p.y});
-}
+using scene_calls::Play;
+using scene_calls::Put;
+using scene_calls::SetVolume;
+using scene_calls::SetX;
 
 }  // namespace
 

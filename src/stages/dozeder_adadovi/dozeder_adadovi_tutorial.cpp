@@ -8,6 +8,7 @@
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
 #include "stage/overlay_states.h"
+#include "stage/scene_calls.h"
 #include "stages/dozeder_adadovi/cat_script.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "stages/dozeder_adadovi/photo_script.h"
@@ -25,24 +26,13 @@ namespace da = dozeder_adadovi;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
+using scene_calls::Put;
+using scene_calls::SetSpeed;
+using scene_calls::SetX;
 
 template <class State>
 void PutOn(TextLabel* label, State state) {
     if (label != nullptr) Put(label->Object()->GetComponent<AnimatorComponent>(), state);
-}
-
-void SetX(SceneObject* object, float x) {
-    if (object == nullptr) return;
-    const Vec2 p = object->LocalPosition();
-    object->SetLocalPosition({x, p.y});
-}
-
-void SetSpeed(AnimatorComponent* animator, float speed) {
-    if (animator != nullptr) animator->GetAnimator().SetSpeed(speed);
 }
 
 }  // namespace

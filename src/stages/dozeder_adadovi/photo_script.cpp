@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "platform/anim/anim.h"
 #include "platform/log/log.h"
+#include "stage/scene_calls.h"
 #include "stages/dozeder_adadovi/choice.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "timing/timing.h"
@@ -15,6 +16,8 @@ namespace lumo {
 namespace da = dozeder_adadovi;
 
 namespace {
+
+using scene_calls::Play;
 
 constexpr da::Content kJudgeContents[] = {da::Content::Miss, da::Content::Bad, da::Content::Early,
                                           da::Content::Hit, da::Content::Perfect};
@@ -29,10 +32,6 @@ constexpr da::Photo kShowStates[] = {da::Photo::Show, da::Photo::Show1, da::Phot
 template <class State>
 void Put(AnimatorComponent* animator, State state, int layer = -1, float normalizedTime = 0) {
     if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, layer, normalizedTime);
-}
-
-void Play(LumoSound* sound) {
-    if (sound != nullptr) sound->Play();
 }
 
 bool IsHit(Judgement j) {

@@ -3,6 +3,7 @@
 #include "platform/anim/anim.h"
 #include "platform/app/app.h"
 #include "platform/log/log.h"
+#include "stage/scene_calls.h"
 #include "stages/dozeder_adadovi/dozeder_adadovi_states.h"
 #include "timing/timing.h"
 
@@ -14,10 +15,7 @@ namespace da = dozeder_adadovi;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
+using scene_calls::Put;
 
 SpriteHandle Lookup(const std::map<std::string, SpriteHandle, std::less<>>& map,
                     const std::string& key) {

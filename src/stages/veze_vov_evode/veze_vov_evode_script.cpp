@@ -7,6 +7,7 @@
 #include "progress/progress.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 #include "stages/veze_vov_evode/speech_bubble_script.h"
 #include "stages/veze_vov_evode/veze_vov_evode_states.h"
 
@@ -23,6 +24,10 @@ namespace vve = veze_vov_evode;
 
 namespace {
 
+using scene_calls::Play;
+using scene_calls::Put;
+using scene_calls::SetSpeed;
+
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Misses of these answers leave the wren calm: one overlaps the next cue's first note, the
 // other leads straight into the closing exchange.
@@ -31,25 +36,12 @@ constexpr float kQuietMissB = 154.5f;
 // The ball clips are drawn for the stage's own tempo.
 constexpr float kBallClipBpm = 110;
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
-
-void Play(LumoSound* sound) {
-    if (sound != nullptr) sound->Play();
-}
-
 void SetActive(Component* component, bool active) {
     if (component != nullptr) component->Object()->SetActive(active);
 }
 
 void SetShown(SpriteRenderer* picture, bool shown) {
     if (picture != nullptr) picture->SetEnabled(shown);
-}
-
-void SetSpeed(AnimatorComponent* animator, float speed) {
-    if (animator != nullptr) animator->GetAnimator().SetSpeed(speed);
 }
 
 bool Contains(const std::vector<float>& beats, float beat) {

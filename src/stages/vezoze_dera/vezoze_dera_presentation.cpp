@@ -3,6 +3,7 @@
 // picture. Events of equal beat run in the order they are scheduled here.
 #include "engine/engine.h"
 #include "scenes/flow/flow.h"
+#include "stage/scene_calls.h"
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/nail_pool_script.h"
 #include "stages/vezoze_dera/vezoze_dera_script.h"
@@ -14,10 +15,7 @@ namespace vd = vezoze_dera;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
+using scene_calls::Put;
 
 void SetActive(SceneObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);

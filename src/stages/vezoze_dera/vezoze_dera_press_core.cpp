@@ -5,6 +5,7 @@
 #include "progress/progress.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
+#include "stage/scene_calls.h"
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/nail_depth.h"
 #include "stages/vezoze_dera/nail_pool_script.h"
@@ -28,14 +29,8 @@ SpriteRenderer* SpriteOf(AnimatorComponent* nail) {
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, 0);
-}
-
-void Play(LumoSound* sound) {
-    if (sound != nullptr) sound->Play();
-}
+using scene_calls::Play;
+using scene_calls::Put;
 
 void SetHolderDepth(AnimatorComponent* nail, float z) {
     SceneObject* holder = HolderOf(nail);

@@ -4,6 +4,7 @@
 #include "platform/log/log.h"
 #include "progress/progress.h"
 #include "scenes/flow/flow.h"
+#include "stage/scene_calls.h"
 #include "stages/vezoze_dera/block_script.h"
 #include "stages/vezoze_dera/nail_pool_script.h"
 #include "stages/vezoze_dera/vezoze_dera_states.h"
@@ -18,10 +19,7 @@ namespace vd = vezoze_dera;
 
 namespace {
 
-template <class State>
-void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
-    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
-}
+using scene_calls::Put;
 
 void SetNailMask(AnimatorComponent* nail, SpriteMaskInteraction mode) {
     if (SpriteRenderer* sprite = SpriteOf(nail)) sprite->SetMaskInteraction(mode);

@@ -1,0 +1,34 @@
+#pragma once
+// Calls on a stage's pieces that do nothing when the piece is missing: a scene built without
+// one (a tutorial leaves some out, a broken asset loads none) still plays.
+
+#include "engine/engine.h"
+#include "platform/anim/anim.h"
+#include "platform/scene/scene.h"
+
+namespace lumo::scene_calls {
+
+template <class State>
+void Put(AnimatorComponent* animator, State state, float normalizedTime = 0) {
+    if (animator != nullptr) AnimatorExtensions::SetState(*animator, state, -1, normalizedTime);
+}
+
+inline void Play(LumoSound* sound) {
+    if (sound != nullptr) sound->Play();
+}
+
+inline void SetVolume(LumoSound* sound, float volume) {
+    if (sound != nullptr) sound->SetVolume(volume);
+}
+
+inline void SetX(SceneObject* object, float x) {
+    if (object == nullptr) return;
+    const Vec2 p = object->LocalPosition();
+    object->SetLocalPosition({x, p.y});
+}
+
+inline void SetSpeed(AnimatorComponent* animator, float speed) {
+    if (animator != nullptr) animator->GetAnimator().SetSpeed(speed);
+}
+
+}  // namespace lumo::scene_calls

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -23,14 +25,26 @@ TEST(DozederAdadoviCustomThreaded, TheExamplePressedOnAnotherThreadWhileFramesRu
     const std::vector<dozeder_adadovi::Target> targets = s.script->Plan()->Targets();
     ASSERT_EQ(targets.size(), 18u);
     std::atomic<bool> done{false};
+    std::atomic<size_t> pressed{0};
     std::thread presses([&] {
         for (const dozeder_adadovi::Target& t : targets) {
             const double second = t.beat * 60 / datest::kBpm;
             while (s.script->jukebox->CurrentSecondRealtime() < second && !done)
                 std::this_thread::yield();
             s.script->OnButtonDown(second);
+            ++pressed;
         }
     });
+    // Frames keep running while each press arrives, but the music moves on only in small
+    // steps until it lands: a starved press thread must not leave the run without its reactions.
+    for (size_t i = 0; i < targets.size(); ++i) {
+        s.RunTo(targets[i].beat);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pressed <= i && std::chrono::steady_clock::now() < giveUp) {
+            s.t.lib->clock = s.t.lib->clock.load() + 1e-4;
+            s.t.Frame();
+        }
+    }
     s.RunTo(targets.back().beat + 2);
     done = true;
     presses.join();

@@ -207,15 +207,7 @@ void DozederAdadoviTutorial::RunSecondSteps() {
 }
 
 void DozederAdadoviTutorial::ShowMisses() {
-    const float window = judge_.windows.almost;
-    for (;;) {
-        std::optional<Target> missed;
-        {
-            std::lock_guard lock(pressLock_);
-            judge_.DropTaken();
-            missed = judge_.TakeOverdue([&](float b) { return jukebox->IsBeyond(b, window); });
-        }
-        if (!missed) break;
+    while (std::optional<Target> missed = da::TakeMissed(judge_, pressLock_, *jukebox)) {
         if (PhotoScript* photo = GetPhoto(true))
             RunSplitRoutine(photo->Miss(missed->beat, missed->index));
         if (missed->index != 0) tripleOkay = false;

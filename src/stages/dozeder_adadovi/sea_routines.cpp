@@ -115,4 +115,12 @@ float ArmTargets(const std::vector<Target>& targets, ShotJudge& judge, std::mute
     return static_cast<float>(targets.size());
 }
 
+std::optional<Target> TakeMissed(ShotJudge& judge, std::mutex& pressLock,
+                                 const JukeboxScript& jukebox) {
+    const float window = judge.windows.almost;
+    std::lock_guard lock(pressLock);
+    judge.DropTaken();
+    return judge.TakeOverdue([&](float b) { return jukebox.IsBeyond(b, window); });
+}
+
 }  // namespace lumo::dozeder_adadovi

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace lumo {
@@ -56,5 +57,10 @@ std::vector<Target> StartedTargets(const Chart& chart, float startBeat,
 // autoplay, whose presses go to `press`. Returns how many targets there are. Main thread.
 float ArmTargets(const std::vector<Target>& targets, ShotJudge& judge, std::mutex& pressLock,
                  AutoplayScript* autoplay, const std::function<void(double)>& press);
+
+// The next target whose Almost window has passed without a shot, taken out of the judge under
+// the press lock (with the targets already shot dropped); none once no target is overdue.
+std::optional<Target> TakeMissed(ShotJudge& judge, std::mutex& pressLock,
+                                 const JukeboxScript& jukebox);
 
 }  // namespace lumo::dozeder_adadovi

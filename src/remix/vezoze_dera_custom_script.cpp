@@ -24,10 +24,7 @@ namespace vd = vezoze_dera;
 namespace {
 
 using scene_calls::Put;
-
-void SetActive(SceneObject* object, bool active) {
-    if (object != nullptr) object->SetActive(active);
-}
+using scene_calls::SetActive;
 
 AnimatorComponent* AnimatorOf(BlockScript* block) {
     return block != nullptr ? block->animator : nullptr;

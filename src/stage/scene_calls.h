@@ -21,6 +21,10 @@ inline void SetVolume(LumoSound* sound, float volume) {
     if (sound != nullptr) sound->SetVolume(volume);
 }
 
+inline void SetActive(SceneObject* object, bool active) {
+    if (object != nullptr) object->SetActive(active);
+}
+
 inline void SetX(SceneObject* object, float x) {
     if (object == nullptr) return;
     const Vec2 p = object->LocalPosition();

@@ -20,10 +20,7 @@ namespace {
 
 using scene_calls::Play;
 using scene_calls::Put;
-
-void SetActive(SceneObject* object, bool active) {
-    if (object != nullptr) object->SetActive(active);
-}
+using scene_calls::SetActive;
 
 }  // namespace
 

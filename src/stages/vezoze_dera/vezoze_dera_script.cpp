@@ -20,13 +20,10 @@ namespace vd = vezoze_dera;
 namespace {
 
 using scene_calls::Put;
+using scene_calls::SetActive;
 
 void SetNailMask(AnimatorComponent* nail, SpriteMaskInteraction mode) {
     if (SpriteRenderer* sprite = SpriteOf(nail)) sprite->SetMaskInteraction(mode);
-}
-
-void SetActive(SceneObject* object, bool active) {
-    if (object != nullptr) object->SetActive(active);
 }
 
 }  // namespace

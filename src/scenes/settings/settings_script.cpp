@@ -58,6 +58,32 @@ void SettingsScript::ChooseFirstPromptScheme(bool gamepadConnected) {
     mouse = false;
 }
 
+LSImplementation SettingsScript::EngineForRun(LSImplementation stored, const std::string& option,
+                                              bool headless, bool scripted) {
+    LSImplementation run = stored;
+    if (option == "default") {
+        run = LSImplementation::Default;
+    } else if (option == "portable") {
+        run = LSImplementation::Portable;
+    } else if (option == "custom") {
+        run = LSImplementation::Windows;
+    } else if (headless) {
+        // Headless runs capture what the portable back end plays.
+        run = LSImplementation::Portable;
+    } else if (scripted) {
+        // The native library reads the devices itself: scripted presses reach only the
+        // portable back end's stages.
+        run = LSImplementation::Portable;
+        log::Info("Playing the input script through the portable audio engine for this run");
+    }
+    if (scripted && !headless && run != LSImplementation::Portable) {
+        log::Warning(
+            "The native audio engine hears only the devices: the input script's presses will not "
+            "reach the stages (use --engine portable)");
+    }
+    return run;
+}
+
 void SettingsScript::InitPreferences(App& app, bool initial) {
     Prefs& prefs = app.GetPrefs();
 
@@ -77,19 +103,9 @@ void SettingsScript::InitPreferences(App& app, bool initial) {
     // 2. The engine: the preference, unless the command line names one for this run.
     implementation = static_cast<LSImplementation>(prefs.GetInt("Engine", defaultEngine));
     if (initial) {
-        LSImplementation run = implementation;
-        const std::string& engine = app.Options().engine;
-        if (engine == "default") {
-            run = LSImplementation::Default;
-        } else if (engine == "portable") {
-            run = LSImplementation::Portable;
-        } else if (engine == "custom") {
-            run = LSImplementation::Windows;
-        } else if (app.Headless()) {
-            // Headless runs capture what the portable back end plays.
-            run = LSImplementation::Portable;
-        }
-        LumoStudio::implementation = run;
+        const AppOptions& o = app.Options();
+        LumoStudio::implementation =
+            EngineForRun(implementation, o.engine, app.Headless(), !o.inputScript.empty());
     }
 
     // 3. Output device of the native engine.

@@ -79,6 +79,10 @@ public:
     // The prompts shown before the player has pressed anything: a pad's buttons only when one
     // is plugged in, else the keyboard's (here and in the engine's last-device flags).
     static void ChooseFirstPromptScheme(bool gamepadConnected);
+    // The engine a run uses: the command line's choice, else the portable one for headless
+    // and scripted windowed runs (the native library hears only the devices), else `stored`.
+    static LSImplementation EngineForRun(LSImplementation stored, const std::string& option,
+                                         bool headless, bool scripted);
     // Reads and applies every preference; `initial` also chooses the engine for this run.
     static void InitPreferences(App& app, bool initial);
     // Stores "Engine" = Portable and writes the preferences to disk.

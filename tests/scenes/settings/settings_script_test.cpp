@@ -151,6 +151,27 @@ TEST(SettingsScript, CommandLineEngineIsForThisRunOnly) {
     }
 }
 
+TEST(SettingsScript, ScriptedWindowedRunsPlayThroughThePortableEngine) {
+    // The native library reads the devices itself, so a script's presses would never reach a
+    // stage on it; an explicit choice still wins (with a warning in the log).
+    struct Row {
+        std::string option;
+        bool headless, scripted;
+        LSImplementation run;
+    };
+    const LSImplementation stored = LSImplementation::Windows;
+    for (const Row& row :
+         {Row{"", false, false, stored}, Row{"", false, true, LSImplementation::Portable},
+          Row{"", true, false, LSImplementation::Portable},
+          Row{"default", false, true, LSImplementation::Default},
+          Row{"custom", false, true, LSImplementation::Windows},
+          Row{"portable", false, false, LSImplementation::Portable}}) {
+        EXPECT_EQ(SettingsScript::EngineForRun(stored, row.option, row.headless, row.scripted),
+                  row.run)
+            << row.option << " headless " << row.headless << " scripted " << row.scripted;
+    }
+}
+
 TEST(SettingsScript, LaterReadsKeepTheEngineInUse) {
     Start s({}, "portable");
     s.P().SetInt("Engine", 2);

@@ -40,13 +40,15 @@ double JukeboxScript::CurrentSecondRealtime() const {
 }
 
 double JukeboxScript::PressSecond() const {
-    const double second = CurrentSecondRealtime() - LumoStudio::InputOffset();
+    const double now = CurrentSecondRealtime();
+    const double second = now - LumoStudio::InputOffset();
     if (Object() == nullptr) return second;
     if (CurrentThreadId() != mainThread) {
-        // Judged on the engine's input thread: the recorder pairs it with the frame's press.
+        // Judged on the engine's input thread: the recorder pairs it with the frame's press, and
+        // may time it by this clock's reading.
         if (auto press = LumoStudio::TakeReportedPress(); press && press->key != KeyCode::None) {
             if (InputRecorder* recorder = GetApp().Recorder())
-                recorder->NoteJudgedElsewhere(press->key, press->ticks, second);
+                recorder->NoteJudgedElsewhere(press->key, press->ticks, second, this, now);
         }
         return second;
     }

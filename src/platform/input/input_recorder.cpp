@@ -29,6 +29,7 @@ bool InputRecorder::Open(const std::filesystem::path& file, std::string* error) 
     held_.clear();
     handed_.clear();
     pairedStamp_.clear();
+    keySecond_.clear();
     Write("# Recorded input: every press and release, by scene.\n");
     return true;
 }
@@ -56,6 +57,7 @@ std::string InputRecorder::JudgedSuffix(std::optional<double> judged) {
 InputRecorder::Beats InputRecorder::ReadBeats(const BeatClockSource* beatClock) {
     Beats beats;
     if (beatClock == nullptr) return beats;
+    beats.clock = beatClock;
     beats.beat0 = beatClock->FrameTimeOfBeat(0, 0);
     beats.perBeat = beatClock->SecondsPerBeat();
     if (!(beats.perBeat > 0)) beats.beat0.reset();
@@ -64,16 +66,19 @@ InputRecorder::Beats InputRecorder::ReadBeats(const BeatClockSource* beatClock) 
 
 std::string InputRecorder::EventStem(double at, double sceneStart, bool down, KeyCode key,
                                      const Beats& beats, double age) {
+    // The music second of the event, kept exact as a whole beat plus seconds.
+    if (beats.beat0) return BeatStem(at - *beats.beat0, down, key, beats.perBeat, age);
+    const char* action = down ? "down" : "up";
+    return fmt::format("at {:.9f} {} {}", std::max(0.0, at - sceneStart), action, KeyName(key));
+}
+
+std::string InputRecorder::BeatStem(double second, bool down, KeyCode key, double perBeat,
+                                    double age) {
     const char* action = down ? "down" : "up";
     const std::string stamp = down && age >= 0 ? fmt::format(" age {:.3f}", age) : "";
-    if (beats.beat0) {
-        // The music second of the event, kept exact as a whole beat plus seconds.
-        const double second = at - *beats.beat0;
-        const double beat = std::floor(second / beats.perBeat);
-        const double offset = second - beat * beats.perBeat;
-        return fmt::format("beat {} {:+.9f} {} {}{}", beat, offset, action, KeyName(key), stamp);
-    }
-    return fmt::format("at {:.9f} {} {}", std::max(0.0, at - sceneStart), action, KeyName(key));
+    const double beat = std::floor(second / perBeat);
+    const double offset = second - beat * perBeat;
+    return fmt::format("beat {} {:+.9f} {} {}{}", beat, offset, action, KeyName(key), stamp);
 }
 
 void InputRecorder::Record(const Frame& frame) {
@@ -82,6 +87,7 @@ void InputRecorder::Record(const Frame& frame) {
     lastNow_ = frame.now;
     if (frame.sceneStart != activeStart_) {
         activeStart_ = frame.sceneStart;
+        keySecond_.clear();
         Write(fmt::format("scene {}\n", frame.scene));
     }
     struct Event {
@@ -117,6 +123,7 @@ void InputRecorder::Record(const Frame& frame) {
     if (events.empty()) return;
     // One reading of the music for the frame: its events keep their order.
     const Beats beats = ReadBeats(beatClock_);
+    if (!beats.beat0) keySecond_.clear();
     for (const Event& e : events) {
         Pending p;
         p.line = EventStem(frame.now, frame.sceneStart, e.down, e.key, beats, e.age);
@@ -124,6 +131,14 @@ void InputRecorder::Record(const Frame& frame) {
         p.key = e.key;
         if (e.down) p.ticks = input.PressTicks(e.key);
         p.holdUntil = frame.now + kHoldSeconds;
+        if (beats.beat0) {
+            p.beats = beats;
+            p.age = e.age;
+            p.second = frame.now - *beats.beat0;
+            if (auto before = keySecond_.find(e.key); before != keySecond_.end())
+                p.keyBefore = before->second;
+            keySecond_[e.key] = p.second;
+        }
         pending_.push_back(std::move(p));
     }
 }
@@ -137,9 +152,21 @@ void InputRecorder::NoteJudged(KeyCode key, double second) {
     }
 }
 
-void InputRecorder::NoteJudgedElsewhere(KeyCode key, uint32_t ticksMs, double second) {
+void InputRecorder::NoteJudgedElsewhere(KeyCode key, uint32_t ticksMs, double second,
+                                        const BeatClockSource* clock, double clockSecond) {
     std::lock_guard lock(handedMutex_);
-    handedIn_.push_back({key, ticksMs, second});
+    handedIn_.push_back({key, ticksMs, second, clock, clockSecond});
+}
+
+void InputRecorder::Retime(Pending& press, const Handed& judgement) {
+    // Only a reading of the clock the line is timed by says where it goes.
+    if (!press.down || !press.beats.beat0 || judgement.clock != press.beats.clock) return;
+    const double at = judgement.clockSecond - kJudgedLeadSeconds;
+    // Judged no earlier than its frame: the frame's time already comes first.
+    if (!(at < press.second)) return;
+    // A press before the key's previous event would replay out of order.
+    if (press.keyBefore && at <= *press.keyBefore + kJudgedLeadSeconds) return;
+    press.line = BeatStem(at, true, press.key, press.beats.perBeat, press.age);
 }
 
 void InputRecorder::Pair(Pending& press) {
@@ -159,6 +186,7 @@ void InputRecorder::Pair(Pending& press) {
         if (!press.ticks) {
             // Unstamped presses can only be paired in order.
             press.judged = it->second;
+            Retime(press, *it);
             handed_.erase(it);
             return;
         }
@@ -172,6 +200,7 @@ void InputRecorder::Pair(Pending& press) {
             continue;
         }
         press.judged = it->second;
+        Retime(press, *it);
         pairedStamp_[press.key] = *press.ticks;
         handed_.erase(it);
         return;

@@ -10,7 +10,10 @@
 // A frame's events are written once the frame is over, when its presses have been judged.
 // An engine that judges presses on its own input thread hands each judged second over with the
 // press's device stamp; the recorder pairs it with the down line the main thread read for that
-// press, which it holds back a little for a judgement that comes after its frame.
+// press, which it holds back a little for a judgement that comes after its frame. Such a press
+// was judged between frames, before the misses of its frame's time: its line is timed just
+// before the music second it was judged at (when that came before its frame and after the
+// key's previous event), so a replay delivers it before its clock and miss timer pass it.
 
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
@@ -54,14 +57,19 @@ public:
     // The game judged this frame's press of `key` at `second` (the first judgement counts).
     void NoteJudged(KeyCode key, double second);
     // The engine judged a press of `key` on another thread at `second`; `ticksMs` is when that
-    // thread read the press (DeviceEvents::Ticks base). Any thread.
-    void NoteJudgedElsewhere(KeyCode key, uint32_t ticksMs, double second);
+    // thread read the press (DeviceEvents::Ticks base); `clockSecond` is where `clock` stood
+    // as it judged. Any thread.
+    void NoteJudgedElsewhere(KeyCode key, uint32_t ticksMs, double second,
+                             const BeatClockSource* clock = nullptr, double clockSecond = 0);
     // Presses are judged on another thread: a down line waits up to kHoldSeconds of frame time
     // for its judgement (main thread, before the first press).
     void SetJudgedElsewhere(bool elsewhere) { judgedElsewhere_ = elsewhere; }
     // A judgement handed over belongs to a press the main thread stamped within this much.
     static constexpr uint32_t kMatchMs = 50;
     static constexpr double kHoldSeconds = 0.25;
+    // How far before its judged music second a press judged elsewhere is written: more than the
+    // rounding of a line's time, so the replay's clock stands short of it.
+    static constexpr double kJudgedLeadSeconds = 1e-6;
     // Writes the events that have all they wait for.
     void EndFrame();
     // Flushes and closes; false when writing failed at any point.
@@ -73,6 +81,12 @@ public:
                                  std::optional<double> judged = std::nullopt);
 
 private:
+    // Where beat 0 lies in frame time (none without music), from one reading of the clock.
+    struct Beats {
+        const BeatClockSource* clock = nullptr;
+        std::optional<double> beat0;
+        double perBeat = 0;
+    };
     struct Pending {
         std::string line;  // without its judged second and end of line
         bool down = false;
@@ -80,21 +94,28 @@ private:
         std::optional<double> judged;
         std::optional<uint32_t> ticks;  // the press's device stamp
         double holdUntil = 0;           // frame time after which it is written as it is
+        // For timing a press again by its judgement: the frame's reading of the music, the
+        // music second of the frame and of the key's previous event in the scene.
+        Beats beats;
+        double age = -1;
+        double second = 0;
+        std::optional<double> keyBefore;
     };
     // A judgement from another thread, not yet paired with its press.
     struct Handed {
         KeyCode key = KeyCode::None;
         uint32_t ticks = 0;
         double second = 0;
-    };
-    // Where beat 0 lies in frame time (none without music), from one reading of the clock.
-    struct Beats {
-        std::optional<double> beat0;
-        double perBeat = 0;
+        const BeatClockSource* clock = nullptr;
+        double clockSecond = 0;
     };
     static Beats ReadBeats(const BeatClockSource* beatClock);
     static std::string EventStem(double at, double sceneStart, bool down, KeyCode key,
                                  const Beats& beats, double age);
+    static std::string BeatStem(double musicSecond, bool down, KeyCode key, double perBeat,
+                                double age);
+    // Times a press judged elsewhere by its judgement, where that keeps the key's order.
+    void Retime(Pending& press, const Handed& judgement);
     static std::string JudgedSuffix(std::optional<double> judged);
     void Write(const std::string& line);
     // Pairs held presses with the judgements handed over, then writes what is complete.
@@ -114,6 +135,7 @@ private:
     std::vector<Handed> handedIn_;                       // guarded by handedMutex_
     std::deque<Handed> handed_;                          // main thread
     std::unordered_map<KeyCode, uint32_t> pairedStamp_;  // the last paired press's, by key
+    std::unordered_map<KeyCode, double> keySecond_;      // music second of the key's last event
 };
 
 }  // namespace lumo

@@ -181,6 +181,71 @@ TEST(InputRecorder, JudgedSecondsReadBackExactlyAtWindowEdges) {
     }
 }
 
+// A press judged on another thread before its frame is written just before its judged music
+// second, unless that would put it before the key's release (both read by one frame) or the
+// judgement came after the frame; a judgement on another clock leaves the frame's time.
+TEST(InputRecorder, APressJudgedElsewhereIsTimedByItsJudgement) {
+    struct Case {
+        const char* name;
+        bool releasedInFrame;  // the key's release is read by the same frame
+        double judgedAt;       // music second of the judgement; the frame is at 2.0
+        bool sameClock;
+        double want;  // music second of the down line
+    };
+    const Case cases[] = {
+        {"before its frame", false, 1.99, true, 1.99 - InputRecorder::kJudgedLeadSeconds},
+        {"after its frame", false, 2.01, true, 2.0},
+        {"before a release in its frame", true, 1.99, true, 2.0},
+        {"on another clock", false, 1.99, false, 2.0},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const auto file = dir / "rec.txt";
+        InputRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Open(file, &error)) << error;
+        recorder.SetJudgedElsewhere(true);
+        Beats beats, other;
+        recorder.SetBeatClock(&beats);
+        InputState input;
+        auto frame = [&](double musicSecond) {
+            InputRecorder::Frame f;
+            f.scene = "Stage";
+            f.sceneStart = 0;
+            f.now = beats.start + musicSecond;
+            f.input = &input;
+            recorder.Record(f);
+            recorder.EndFrame();
+            input.BeginFrame();
+        };
+        input.Press(KeyCode::Space, 900u);
+        frame(1.5);
+        if (!c.releasedInFrame) {
+            input.Release(KeyCode::Space);
+            frame(1.6);
+        } else {
+            input.Release(KeyCode::Space);
+        }
+        recorder.NoteJudgedElsewhere(KeyCode::Space, 1000u, 7.0, c.sameClock ? &beats : &other,
+                                     c.judgedAt);
+        input.Press(KeyCode::Space, 1000u);
+        frame(2.0);
+        ASSERT_TRUE(recorder.Close());
+        auto text = files::ReadFile(file);
+        auto script = InputScript::Parse(text.value_or(""), &error);
+        ASSERT_TRUE(script) << error;
+        const std::vector<ScriptEvent>& events = script->blocks.at(0).events;
+        ASSERT_EQ(events.size(), 3u) << c.name << "\n" << *text;
+        const ScriptEvent& press = events.back();
+        ASSERT_TRUE(press.down && press.judged) << c.name << "\n" << *text;
+        EXPECT_EQ(*press.judged, 7.0) << c.name;
+        EXPECT_NEAR(beats.FrameTimeOfBeat(press.at, press.offset).value() - beats.start, c.want,
+                    1e-9)
+            << c.name << "\n"
+            << *text;
+    }
+}
+
 // Old scripts stay valid; a judged second goes only with a press, once.
 TEST(InputRecorder, TheJudgedFieldParsesOnlyOnPresses) {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -324,6 +325,56 @@ TEST(StudioEngine, OutputTimeMovesSmoothlyBetweenCallbacksAndNeverBack) {
         last = now;
     }
     EXPECT_DOUBLE_EQ(last, 3 * block);
+}
+
+// Loaded data plays sample for sample as the float clip of raw / 32767 that it once became.
+TEST(StudioEngine, LoadedDataPlaysAsTheFloatsOfItsSixteenBitValues) {
+    struct Case {
+        const char* name;
+        uint32_t frequency;
+        float speed, pan, gainDb;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"as it is", kRate, 1, 0, 0, false},
+        {"faster, panned, louder, looped", kRate, 1.37f, -0.4f, 4, true},
+        {"slower", kRate, 0.61f, 0.8f, -3, false},
+        {"resampled", 44100, 1, 0, 0, false},
+        {"resampled and looped", 22050, 1.1f, 0.2f, 0, true},
+    };
+    const size_t frames = 7001;
+    std::vector<uint8_t> pcm(frames * 4 + 3);  // with a partial frame
+    std::vector<float> floats;
+    for (size_t i = 0; i < frames * 2; ++i) {
+        auto k = static_cast<int16_t>(static_cast<int>(i * 7919 % 65536) - 32768);
+        if (i < 4) k = std::array<int16_t, 4>{32767, -32768, -32767, 0}[i];
+        pcm[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(k) & 0xff);
+        pcm[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(k) >> 8);
+        floats.push_back(static_cast<float>(k) / 32767.0f);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<Harness, 2> h;
+        const uint32_t kept =
+            h[0].engine.LoadData(pcm.data(), static_cast<uint32_t>(pcm.size()), c.frequency, 2);
+        const uint32_t old = h[1].engine.LoadClip(
+            lumo::audio::AudioClip::Create("old", 2, static_cast<int>(c.frequency), floats), 2);
+        ASSERT_EQ(kept, old);
+        for (Harness& x : h) {
+            x.engine.SetLimiterThreshold(60);  // only the sounds
+            x.engine.SetSpeed(kept, c.speed);
+            x.engine.SetPan(kept, c.pan);
+            x.engine.SetGain(kept, c.gainDb);
+            x.engine.SetLoop(kept, c.loop);
+            x.engine.Play(kept);
+            x.RenderTo(0.4);
+        }
+        ASSERT_EQ(h[0].out.size(), h[1].out.size());
+        for (size_t i = 0; i < h[0].out.size(); ++i)
+            ASSERT_EQ(h[0].out[i], h[1].out[i]) << "sample " << i;
+        EXPECT_NE(h[0].FirstSound(), -1);
+        EXPECT_TRUE(h[0].errors.empty());
+    }
 }
 
 TEST(StudioEngine, BadInputIsRefusedWithAMessageAndUnknownIdsAreHarmless) {

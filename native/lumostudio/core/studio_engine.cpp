@@ -280,15 +280,16 @@ uint32_t StudioEngine::LoadData(const uint8_t* data, uint32_t size, uint32_t fre
         ReportError("loaddata: unsupported sample rate " + std::to_string(frequency));
         return kInvalidId;
     }
+    // Kept as the 16-bit values it came as, read as raw / 32767: one copy of the caller's
+    // bytes, half the memory of floats, and the same samples.
     const size_t frames = size / 4;
-    std::vector<float> samples(frames * 2);
+    std::vector<int16_t> samples(frames * 2);
     for (size_t i = 0; i < frames * 2; ++i) {
-        const auto raw = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i]) |
-                                              static_cast<uint16_t>(data[2 * i + 1]) << 8);
-        samples[i] = static_cast<float>(raw) / 32767.0f;
+        samples[i] = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i]) |
+                                          static_cast<uint16_t>(data[2 * i + 1]) << 8);
     }
-    auto clip =
-        AudioClip::Create("LumoStudio sound", 2, static_cast<int>(frequency), std::move(samples));
+    auto clip = AudioClip::CreatePcm16("LumoStudio sound", 2, static_cast<int>(frequency),
+                                       std::move(samples));
     if (!clip) {
         ReportError("loaddata: the sample data could not be made into a sound");
         return kInvalidId;

@@ -48,6 +48,10 @@ public:
     // (a 16-bit file's) are kept in 16 bits, half the memory, and read back bit for bit.
     static std::shared_ptr<AudioClip> Create(std::string name, int channels, int sampleRate,
                                              std::vector<float> interleaved);
+    // Interleaved 16-bit PCM, each value k read as k / 32767 (what ToPcm16 made of a float),
+    // kept in 16 bits. Null (and an error) as Create; a trailing partial frame is dropped.
+    static std::shared_ptr<AudioClip> CreatePcm16(std::string name, int channels, int sampleRate,
+                                                  std::vector<int16_t> interleaved);
     // The samples of `source` as 16-bit PCM would carry them (each ToPcm16(s) / 32767), as a
     // stereo clip when `stereo` (a mono source on both channels), without copying them: a long
     // song stays in memory once however many sounds play it. Null for a null source or one of

@@ -197,6 +197,22 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
                                        std::move(store), form);
 }
 
+std::shared_ptr<AudioClip> AudioClip::CreatePcm16(std::string name, int channels, int sampleRate,
+                                                  std::vector<int16_t> interleaved) {
+    if (channels < 1 || sampleRate < 1) {
+        log::Error("Invalid audio clip {0}: {1} channels at {2} Hz", name, channels, sampleRate);
+        return nullptr;
+    }
+    interleaved.resize(interleaved.size() - interleaved.size() % static_cast<size_t>(channels));
+    auto store = std::make_shared<detail::SampleStore>();
+    store->halves = std::move(interleaved);
+    // An empty store holds its (no) samples as floats.
+    const detail::SampleForm form =
+        store->Is16() ? detail::SampleForm::Pcm16 : detail::SampleForm::Float;
+    return std::make_shared<AudioClip>(Token{}, std::move(name), channels, sampleRate,
+                                       std::move(store), form);
+}
+
 std::shared_ptr<AudioClip> AudioClip::Pcm16Of(std::string name,
                                               std::shared_ptr<const AudioClip> source,
                                               bool stereo) {
@@ -208,6 +224,9 @@ std::shared_ptr<AudioClip> AudioClip::Pcm16Of(std::string name,
         detail::Has(source->form_, detail::kDoubled) || (stereo && source->channels_ == 1);
     int form = detail::kThrough16 | (doubled ? detail::kDoubled : 0);
     if (source->samples_->Is16()) form |= detail::kInt16;
+    // k / 32767 comes back through ToPcm16 as k for every 16-bit value: read as it is.
+    if (detail::Has(source->form_, detail::kPcm))
+        form = detail::kInt16 | detail::kPcm | (doubled ? detail::kDoubled : 0);
     return std::make_shared<AudioClip>(Token{}, std::move(name), doubled ? 2 : source->channels_,
                                        source->sampleRate_, source->samples_,
                                        static_cast<SampleForm>(form));

@@ -26,6 +26,7 @@ struct SampleStore {
 // How the mixer reads a store, as bit flags. Through16 plays the samples as 16-bit PCM would
 // (see ToPcm16) without a converted copy; Doubled reads one sample per frame onto both of two
 // channels. Both are exact, so such a clip sounds like a converted copy, sample for sample.
+// Pcm reads 16-bit values k as k / 32767 (FromPcm16): 16-bit PCM handed over as such.
 enum class SampleForm : int32_t {
     Float = 0,
     Int16 = 1,
@@ -33,10 +34,13 @@ enum class SampleForm : int32_t {
     Int16Through16 = 3,
     DoubledThrough16 = 6,
     Int16DoubledThrough16 = 7,
+    Pcm16 = 9,
+    DoubledPcm16 = 13,
 };
 constexpr int kInt16 = 1;
 constexpr int kThrough16 = 2;
 constexpr int kDoubled = 4;
+constexpr int kPcm = 8;
 
 constexpr bool Has(SampleForm form, int flag) {
     return (static_cast<int>(form) & flag) != 0;
@@ -79,7 +83,10 @@ extern const std::array<float, 65536> kThrough16Table;
 // Sample `index` of a store as `F` reads it (Doubled: index counts frames).
 template <SampleForm F>
 inline float Read(const void* samples, int64_t index) {
-    if constexpr (Has(F, kInt16) && Has(F, kThrough16)) {
+    if constexpr (Has(F, kPcm)) {
+        return kFromPcm16Table[static_cast<size_t>(static_cast<const int16_t*>(samples)[index] +
+                                                   32768)];
+    } else if constexpr (Has(F, kInt16) && Has(F, kThrough16)) {
         return kThrough16Table[static_cast<size_t>(static_cast<const int16_t*>(samples)[index] +
                                                    32768)];
     } else if constexpr (Has(F, kInt16)) {
@@ -116,6 +123,10 @@ inline decltype(auto) WithForm(SampleForm form, Fn&& fn) {
             return fn.template operator()<SampleForm::DoubledThrough16>();
         case SampleForm::Int16DoubledThrough16:
             return fn.template operator()<SampleForm::Int16DoubledThrough16>();
+        case SampleForm::Pcm16:
+            return fn.template operator()<SampleForm::Pcm16>();
+        case SampleForm::DoubledPcm16:
+            return fn.template operator()<SampleForm::DoubledPcm16>();
         case SampleForm::Float:
         default:
             return fn.template operator()<SampleForm::Float>();

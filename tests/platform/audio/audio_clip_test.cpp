@@ -135,6 +135,47 @@ TEST_P(Pcm16Plays, TheSameSamplesAsAConvertedCopy) {
 INSTANTIATE_TEST_SUITE_P(AudioClip, Pcm16Plays, ::testing::ValuesIn(kPlays),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// 16-bit PCM kept as it came plays and reads exactly as the floats k / 32767 it stands for.
+class Pcm16Kept : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(Pcm16Kept, PlaysAsTheFloatsItStandsFor) {
+    const PlayCase& c = GetParam();
+    const int64_t frames = 6000;
+    std::vector<int16_t> pcm(static_cast<size_t>(frames * c.channels));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(static_cast<int>(i * 7919 % 65536) - 32768);
+    pcm[0] = 32767;
+    pcm[1] = -32768;
+    std::vector<float> floats;
+    for (int16_t k : pcm)
+        floats.push_back(static_cast<float>(k) / 32767.0f);
+    auto kept = AudioClip::CreatePcm16("kept", c.channels, c.rate, pcm);
+    auto asFloats = AudioClip::Create("floats", c.channels, c.rate, floats);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->PlaybackData(c.rate)->storage->Is16());
+    EXPECT_EQ(kept->Frames(), frames);
+    EXPECT_EQ(kept->GetData(), floats);
+    EXPECT_EQ(Play(kept, c), Play(asFloats, c));
+    // Through 16 bits it is the same values, mono doubled without a copy.
+    auto shared = AudioClip::Pcm16Of("shared", kept, true);
+    EXPECT_EQ(shared->PlaybackData(c.rate)->storage, kept->PlaybackData(c.rate)->storage);
+    EXPECT_EQ(shared->GetData(), ConvertedCopy(*asFloats)->GetData());
+    EXPECT_EQ(Play(shared, c), Play(ConvertedCopy(*asFloats), c));
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioClip, Pcm16Kept, ::testing::ValuesIn(kPlays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AudioClip, Pcm16KeptDropsAPartialFrameAndRefusesBadFormats) {
+    auto clip = AudioClip::CreatePcm16("odd", 2, kRate, {1, 2, 3});
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Frames(), 1);
+    EXPECT_EQ(clip->GetData(), (std::vector<float>{1.0f / 32767.0f, 2.0f / 32767.0f}));
+    EXPECT_EQ(AudioClip::CreatePcm16("none", 2, kRate, {})->Frames(), 0);
+    EXPECT_EQ(AudioClip::CreatePcm16("bad", 0, kRate, {1}), nullptr);
+    EXPECT_EQ(AudioClip::CreatePcm16("bad", 1, 0, {1}), nullptr);
+}
+
 TEST(AudioClip, Pcm16OfSharesTheSourceSamplesAtTheOutputRate) {
     auto song = Awkward(2, kRate);
     const float* samples = song->GetData().data();

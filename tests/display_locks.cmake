@@ -2,6 +2,6 @@
 # keys meant for another's. Included by CTest after the discovered tests are defined.
 set(lumo_display_tests
   InputRecorderEndToEnd.AWindowedRunReplaysHeadlessToTheSameJudgements
-  InputRecorderEndToEnd.AWindowedRunOnTheNativeEngineRecordsEveryJudgedSecond
+  InputRecorderEndToEnd.AWindowedRunOnTheNativeEngineReplaysHeadlessToTheSameJudgements
   NativeLibraryRealtime.ThreadedKeysPressedOnTheXServerArriveOnTheInputThread)
 set_tests_properties(${lumo_display_tests} PROPERTIES RESOURCE_LOCK lumo_test_display)

@@ -2,9 +2,8 @@
 // --record-input; the recording, played headless in virtual time, is judged exactly as the
 // windowed run was: the same score line and the same judgement for every press, since each
 // press carries the second the windowed run judged it at. The native engine judges presses on
-// its own input thread, between frames: its presses carry their seconds too, but a replay
-// delivers a press in a frame, after the misses of that frame's time, so a press judged just
-// before its target's miss can take the next target instead; its replay is not compared.
+// its own input thread, between frames: its presses are written at the second they were judged,
+// so the replay delivers each before the misses that came after it.
 #include "platform/files/files.h"
 #include "support/test_support.h"
 
@@ -63,7 +62,7 @@ std::pair<int, int> JudgedPresses(const std::filesystem::path& log) {
     return {all, onInputThread};
 }
 
-void RecordAndReplay(const std::string& engine, bool replays) {
+void RecordAndReplay(const std::string& engine) {
     const char* display = std::getenv("LUMO_TEST_DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (set LUMO_TEST_DISPLAY, e.g. an Xvfb)";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
@@ -136,15 +135,19 @@ void RecordAndReplay(const std::string& engine, bool replays) {
     auto text = files::ReadFile(recording);
     ASSERT_TRUE(text);
     int pressLines = 0, judged = 0;
+    std::string unjudged;
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {
         if (!line.starts_with("beat ") || line.find(" down ") == std::string::npos) continue;
         ++pressLines;
-        if (line.find(" judged ") != std::string::npos) ++judged;
+        if (line.find(" judged ") != std::string::npos) {
+            ++judged;
+        } else {
+            unjudged += line + "\n";
+        }
     }
     EXPECT_GT(pressLines, 150);
-    EXPECT_EQ(judged, pressLines);
-    if (!replays) return;
+    EXPECT_EQ(judged, pressLines) << unjudged;
 
     for (const char* name : {"replay", "again"}) {
         const auto replayLog = dir / (std::string(name) + ".jsonl");
@@ -163,13 +166,13 @@ void RecordAndReplay(const std::string& engine, bool replays) {
 }
 
 TEST(InputRecorderEndToEnd, AWindowedRunReplaysHeadlessToTheSameJudgements) {
-    RecordAndReplay("portable", true);
+    RecordAndReplay("portable");
 }
 
-TEST(InputRecorderEndToEnd, AWindowedRunOnTheNativeEngineRecordsEveryJudgedSecond) {
+TEST(InputRecorderEndToEnd, AWindowedRunOnTheNativeEngineReplaysHeadlessToTheSameJudgements) {
     const char* jack = std::getenv("LUMO_TEST_JACK");
     if (!jack || std::string(jack) != "1") GTEST_SKIP() << "no sound server (set LUMO_TEST_JACK=1)";
-    RecordAndReplay("default", false);
+    RecordAndReplay("default");
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class JudgedBetweenFrames : public ::testing::TestWithParam<Case> {};
 
-TEST_P(JudgedBetweenFrames, ReplaysToTheNativeJudgement) {
+TEST_P(JudgedBetweenFrames, ThreadedMissTimerMeetsThePressAsOnTheNativeEngine) {
     const Case& c = GetParam();
     constexpr double kEnd = 6;
     std::vector<double> seconds;

@@ -30,7 +30,8 @@ bool InputRecorder::Open(const std::filesystem::path& file, std::string* error) 
     handed_.clear();
     pairedStamp_.clear();
     keySecond_.clear();
-    Write("# Recorded input: every press and release, by scene.\n");
+    axes_.fill(0);
+    Write("# Recorded input: every press and release and each axis change, by scene.\n");
     return true;
 }
 
@@ -64,21 +65,27 @@ InputRecorder::Beats InputRecorder::ReadBeats(const BeatClockSource* beatClock) 
     return beats;
 }
 
-std::string InputRecorder::EventStem(double at, double sceneStart, bool down, KeyCode key,
-                                     const Beats& beats, double age) {
+std::string InputRecorder::TimeStem(double at, double sceneStart, const Beats& beats) {
     // The music second of the event, kept exact as a whole beat plus seconds.
-    if (beats.beat0) return BeatStem(at - *beats.beat0, down, key, beats.perBeat, age);
-    const char* action = down ? "down" : "up";
-    return fmt::format("at {:.9f} {} {}", std::max(0.0, at - sceneStart), action, KeyName(key));
+    if (beats.beat0) return BeatTime(at - *beats.beat0, beats.perBeat);
+    return fmt::format("at {:.9f}", std::max(0.0, at - sceneStart));
 }
 
-std::string InputRecorder::BeatStem(double second, bool down, KeyCode key, double perBeat,
-                                    double age) {
-    const char* action = down ? "down" : "up";
-    const std::string stamp = down && age >= 0 ? fmt::format(" age {:.3f}", age) : "";
+std::string InputRecorder::BeatTime(double second, double perBeat) {
     const double beat = std::floor(second / perBeat);
     const double offset = second - beat * perBeat;
-    return fmt::format("beat {} {:+.9f} {} {}{}", beat, offset, action, KeyName(key), stamp);
+    return fmt::format("beat {} {:+.9f}", beat, offset);
+}
+
+std::string InputRecorder::KeyAction(bool down, KeyCode key, double age) {
+    const char* action = down ? "down" : "up";
+    const std::string stamp = down && age >= 0 ? fmt::format(" age {:.3f}", age) : "";
+    return fmt::format(" {} {}{}", action, KeyName(key), stamp);
+}
+
+std::string InputRecorder::EventStem(double at, double sceneStart, bool down, KeyCode key,
+                                     const Beats& beats, double age) {
+    return TimeStem(at, sceneStart, beats) + KeyAction(down, key, beats.beat0 ? age : -1);
 }
 
 void InputRecorder::Record(const Frame& frame) {
@@ -120,9 +127,24 @@ void InputRecorder::Record(const Frame& frame) {
             events.push_back({down, key, down ? age : -1});
         }
     }
-    if (events.empty()) return;
+    // Each axis as this frame left it, when that changed: the engines poll axes per frame.
+    std::vector<std::pair<int, float>> axes;
+    for (int a = 1; a < InputState::kAxisCount; ++a) {
+        const float v = input.Axis(a);
+        if (v == axes_[a]) continue;
+        axes_[a] = v;
+        axes.emplace_back(a, v);
+    }
+    if (events.empty() && axes.empty()) return;
     // One reading of the music for the frame: its events keep their order.
     const Beats beats = ReadBeats(beatClock_);
+    for (const auto& [axis, value] : axes) {
+        Pending p;
+        // The shortest form that reads back as the same float.
+        p.line = fmt::format("{} axis JoyAxis{} {}", TimeStem(frame.now, frame.sceneStart, beats),
+                             axis, value);
+        pending_.push_back(std::move(p));
+    }
     if (!beats.beat0) keySecond_.clear();
     for (const Event& e : events) {
         Pending p;
@@ -166,7 +188,7 @@ void InputRecorder::Retime(Pending& press, const Handed& judgement) {
     if (!(at < press.second)) return;
     // A press before the key's previous event would replay out of order.
     if (press.keyBefore && at <= *press.keyBefore + kJudgedLeadSeconds) return;
-    press.line = BeatStem(at, true, press.key, press.beats.perBeat, press.age);
+    press.line = BeatTime(at, press.beats.perBeat) + KeyAction(true, press.key, press.age);
 }
 
 void InputRecorder::Pair(Pending& press) {

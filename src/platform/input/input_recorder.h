@@ -1,6 +1,7 @@
 #pragma once
-// InputRecorder: writes every press and release of a run as an input script, so the run can be
-// played again headless and judged the same. Each activation of a scene starts a `scene` block;
+// InputRecorder: writes every press and release of a run, and each change of a gamepad axis as
+// a frame left it, as an input script, so the run can be played again headless and judged the
+// same. Each activation of a scene starts a `scene` block;
 // while the scene's music plays, events are timed by the music ("beat b +s", the second the
 // stage judges a press by), otherwise in seconds since the scene's first frame. A press is
 // written at the frame that read it, with the age its device stamp gave it and the second the
@@ -18,6 +19,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -112,8 +114,9 @@ private:
     static Beats ReadBeats(const BeatClockSource* beatClock);
     static std::string EventStem(double at, double sceneStart, bool down, KeyCode key,
                                  const Beats& beats, double age);
-    static std::string BeatStem(double musicSecond, bool down, KeyCode key, double perBeat,
-                                double age);
+    static std::string TimeStem(double at, double sceneStart, const Beats& beats);
+    static std::string BeatTime(double musicSecond, double perBeat);
+    static std::string KeyAction(bool down, KeyCode key, double age);
     // Times a press judged elsewhere by its judgement, where that keeps the key's order.
     void Retime(Pending& press, const Handed& judgement);
     static std::string JudgedSuffix(std::optional<double> judged);
@@ -136,6 +139,7 @@ private:
     std::deque<Handed> handed_;                          // main thread
     std::unordered_map<KeyCode, uint32_t> pairedStamp_;  // the last paired press's, by key
     std::unordered_map<KeyCode, double> keySecond_;      // music second of the key's last event
+    std::array<float, InputState::kAxisCount> axes_{};   // each axis as last written
 };
 
 }  // namespace lumo

@@ -41,9 +41,30 @@ bool Fail(std::string* error, int line, const std::string& what) {
     return false;
 }
 
-// Parses "<down|up|tap> <Key>" into one or two events.
+// Parses "axis <JoyAxisN> <value>" into one event.
+bool ParseAxis(const std::vector<std::string_view>& w, size_t at, ScriptEvent base,
+               std::vector<ScriptEvent>& out, std::string* error) {
+    if (w.size() != at + 3) return Fail(error, base.line, "expected axis <JoyAxisN> <value>");
+    auto axis = InputState::AxisIndex(w[at + 1]);
+    if (!axis) return Fail(error, base.line, "unknown axis '" + std::string(w[at + 1]) + "'");
+    // Read as a float, so a recorded value comes back bit for bit.
+    std::string_view text = w[at + 2];
+    float value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !(value >= -1 && value <= 1)) {
+        return Fail(error, base.line, "expected an axis value from -1 to 1");
+    }
+    base.axis = *axis;
+    base.value = value;
+    base.down = false;
+    out.push_back(base);
+    return true;
+}
+
+// Parses "<down|up|tap> <Key>" into one or two events, or an axis line into one.
 bool ParseAction(const std::vector<std::string_view>& w, size_t at, ScriptEvent base,
                  std::vector<ScriptEvent>& out, std::string* error) {
+    if (w.size() > at && w[at] == "axis") return ParseAxis(w, at, base, out, error);
     if (w.size() < at + 2) return Fail(error, base.line, "expected <down|up|tap> <Key>");
     // A press may carry what its device and its judging said of it, as name-value pairs.
     for (size_t k = at + 2; k < w.size(); k += 2) {
@@ -259,7 +280,9 @@ void InputScriptPlayer::Deliver(const ActiveScene& scene, double now, InputState
         std::sort(due_.begin(), due_.end());
         for (const auto& [t, i] : due_) {
             const ScriptEvent& e = block.events[i];
-            if (e.down) {
+            if (e.axis > 0) {
+                input.SetAxis(e.axis, e.value);
+            } else if (e.down) {
                 if (e.age >= 0) {
                     // Stamped as the device did, so the press is judged at its own time.
                     const auto ms = static_cast<uint32_t>(std::lround(e.age * 1000));

@@ -11,6 +11,8 @@
 //   ... down <Key> judged <second>          the music second the recorded run judged the
 //                                           press at; the replay judges it at that second
 //                                           (age and judged may both be given, in any order)
+//   ... axis <JoyAxisN> <value>             sets a gamepad axis (N 1..7, value -1..1), as the
+//                                           device would; it stays until the next such line
 //
 // A tap is a down, then an up 0.05 s later. Lines before any `scene` line count from the
 // start of the run. Each `scene` block waits for a fresh activation of its scene.
@@ -36,6 +38,8 @@ struct ScriptEvent {
     KeyCode key = KeyCode::None;
     double age = -1;  // seconds between the device's stamp of a press and its frame; <0: none
     std::optional<double> judged;  // music second a recorded run judged the press at
+    int axis = 0;                  // >0: an axis line setting that axis to `value` (no key)
+    float value = 0;
     int line = 0;
 };
 

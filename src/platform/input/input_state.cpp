@@ -55,13 +55,18 @@ void InputState::ReleaseAll() {
 }
 
 float InputState::GetAxisRaw(std::string_view name) const {
+    return Axis(AxisIndex(name).value_or(0));
+}
+
+std::optional<int> InputState::AxisIndex(std::string_view name) {
     constexpr std::string_view kPrefix = "JoyAxis";
-    if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
+    if (name.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
     int axis = 0;
     auto digits = name.substr(kPrefix.size());
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), axis);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return 0;
-    return Axis(axis);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    if (axis <= 0 || axis >= kAxisCount) return std::nullopt;
+    return axis;
 }
 
 void InputState::SetAxis(int axis, float value) {

@@ -57,6 +57,8 @@ public:
 
     // Raw axis value by name ("JoyAxis1"..), -1..1; unknown names read 0.
     float GetAxisRaw(std::string_view name) const;
+    // The axis a name stands for (1..kAxisCount-1); nullopt for any other name.
+    static std::optional<int> AxisIndex(std::string_view name);
     void SetAxis(int axis, float value);
     float Axis(int axis) const;
 

@@ -285,6 +285,85 @@ TEST(InputRecorder, TheJudgedFieldParsesOnlyOnPresses) {
     EXPECT_FALSE(old->blocks[0].events[0].judged);
 }
 
+// Each axis is written when a frame leaves it changed, and reads back as the same float at the
+// same time; a malformed axis line is refused with its line number.
+TEST(InputRecorder, AxisChangesReadBackExactly) {
+    test::TempDir dir;
+    const auto file = dir / "rec.txt";
+    InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(file, &error)) << error;
+    Beats beats;
+    InputState input;
+    auto frame = [&](double now) {
+        InputRecorder::Frame f;
+        f.scene = "Stage";
+        f.sceneStart = 2;
+        f.now = now;
+        f.input = &input;
+        recorder.Record(f);
+        recorder.EndFrame();
+        input.BeginFrame();
+    };
+    input.SetAxis(3, -0.25f);
+    frame(2.5);  // before the music: seconds since the scene began
+    recorder.SetBeatClock(&beats);
+    input.SetAxis(1, 1.0f / 3);
+    input.SetAxis(1, 0.8f);  // only where the frame left it counts
+    frame(11.0);
+    frame(11.1);  // nothing changed
+    input.SetAxis(1, 0.1f);
+    input.SetAxis(6, -1);
+    input.Press(KeyCode::Space);
+    frame(11.2);
+    input.SetAxis(1, 0);
+    frame(11.3);
+    ASSERT_TRUE(recorder.Close());
+    auto text = files::ReadFile(file);
+    ASSERT_TRUE(text);
+    auto script = InputScript::Parse(*text, &error);
+    ASSERT_TRUE(script) << error << "\n" << *text;
+    struct Want {
+        int axis;  // 0: the press
+        float value;
+        double at;  // frame time
+    };
+    const Want want[] = {{3, -0.25f, 2.5}, {1, 0.8f, 11.0}, {1, 0.1f, 11.2},
+                         {6, -1, 11.2},    {0, 0, 11.2},    {1, 0, 11.3}};
+    const std::vector<ScriptEvent>& events = script->blocks.at(0).events;
+    ASSERT_EQ(events.size(), std::size(want)) << *text;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const ScriptEvent& e = events[i];
+        EXPECT_EQ(e.axis, want[i].axis) << i << "\n" << *text;
+        EXPECT_EQ(e.value, want[i].value) << i;
+        EXPECT_EQ(e.key == KeyCode::Space, want[i].axis == 0) << i;
+        const double at = e.timing == ScriptEvent::Timing::Seconds
+                              ? 2 + e.at
+                              : beats.FrameTimeOfBeat(e.at, e.offset).value();
+        EXPECT_NEAR(at, want[i].at, 1e-9) << i;
+    }
+
+    struct Bad {
+        const char* line;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {"at 1 axis JoyAxis1", "line 2: expected axis <JoyAxisN> <value>"},
+        {"at 1 axis JoyAxis1 0.5 judged 3", "line 2: expected axis <JoyAxisN> <value>"},
+        {"at 1 axis JoyAxis0 0.5", "line 2: unknown axis 'JoyAxis0'"},
+        {"at 1 axis JoyAxis8 0.5", "line 2: unknown axis 'JoyAxis8'"},
+        {"at 1 axis Space 0.5", "line 2: unknown axis 'Space'"},
+        {"beat 2 -0.1 axis JoyAxis2 1.5", "line 2: expected an axis value from -1 to 1"},
+        {"at 1 axis JoyAxis2 nan", "line 2: expected an axis value from -1 to 1"},
+        {"at 1 axis JoyAxis2 0.5x", "line 2: expected an axis value from -1 to 1"},
+    };
+    for (const Bad& b : bad) {
+        std::string why;
+        EXPECT_FALSE(InputScript::Parse(std::string("# a stick\n") + b.line, &why)) << b.line;
+        EXPECT_EQ(why, b.error) << b.line;
+    }
+}
+
 TEST(InputRecorder, AFileThatCannotBeWrittenIsReported) {
     InputRecorder recorder;
     std::string error;

@@ -3,7 +3,10 @@
 # script, then prints the frame statistics, the score and the peak resident memory.
 #
 #   scripts/bench-windowed.sh [--build DIR] [--display N] [--runs K] [--resolution WxH]
+#                             [--frame-log DIR]
 #
+# --frame-log DIR keeps each run's line-per-frame log (work, resident memory, pictures) as
+# DIR/run-K.csv.
 # Xvfb runs on display :N (default 99) for the runs and is stopped afterwards.
 set -euo pipefail
 
@@ -12,12 +15,14 @@ build="$root/build"
 display=99
 runs=1
 resolution=1920x1080
+frame_log=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --build) build="$2"; shift 2 ;;
         --display) display="$2"; shift 2 ;;
         --runs) runs="$2"; shift 2 ;;
         --resolution) resolution="$2"; shift 2 ;;
+        --frame-log) frame_log="$2"; shift 2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -34,9 +39,14 @@ sleep 1
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((run = 1; run <= runs; run++)); do
     rm -rf "$work/data"
+    log_args=()
+    if [[ -n "$frame_log" ]]; then
+        mkdir -p "$frame_log"
+        log_args=(--frame-log "$frame_log/run-$run.csv")
+    fi
     DISPLAY=":$display" /usr/bin/time -f '%M' -o "$work/rss" "$lumo" --engine portable \
         --scene VezozeDera --input-script "$root/tests/data/vezoze_dera/perfect_run.txt" \
-        --data-dir "$work/data" --seconds 125 --frame-stats "$work/stats.json" \
+        --data-dir "$work/data" --seconds 125 --frame-stats "$work/stats.json" "${log_args[@]}" \
         >"$work/out.log" 2>"$work/err.log" || true
     score="$(grep -ho "Hits: [0-9]*/[0-9]*" "$work/out.log" "$work/err.log" | tail -1 || true)"
     rss_kb="$(tail -1 "$work/rss" 2>/dev/null || echo 0)"

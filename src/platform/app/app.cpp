@@ -38,6 +38,7 @@ App::App(AppOptions options)
     animators_ = std::make_unique<AnimatorSystem>(*this);
     AddFramePass(FramePass::Animation, [](App& app) { app.GetAnimators().Run(); });
     AddFramePass(FramePass::Draw, [](App& app) { app.GetGraphics().Draw(); });
+    if (!options_.frameLog.empty()) frameLog_ = std::make_unique<FrameLog>();
     pendingShots_ = options_.screenshots;
     std::sort(pendingShots_.begin(), pendingShots_.end(),
               [](const auto& a, const auto& b) { return a.at < b.at; });
@@ -259,6 +260,7 @@ void App::RunFrame() {
     }
 
     frameStats_.EndFrame(FrameStats::ThreadCpuSeconds() - workStart, presentCpu_);
+    if (frameLog_) LogFrame(FrameStats::ThreadCpuSeconds() - workStart);
 
     if (!options_.virtualTime) {
         // Pace frames that vertical sync does not pace.
@@ -270,6 +272,26 @@ void App::RunFrame() {
             std::this_thread::sleep_until(due);
         }
     }
+}
+
+void App::LogFrame(double workSeconds) {
+    const GraphicsStats& g = graphics_->LastFrameStats();
+    FrameSample f;
+    f.at = RealtimeSinceStartup();
+    f.workMs = workSeconds * 1e3;
+    f.presentMs = presentCpu_ * 1e3;
+    f.residentBytes = frameLog_->ResidentBytes();
+    f.rasterBytes = g.rasterBytes;
+    f.spareBytes = g.spareBytes;
+    f.uploaded = g.uploaded;
+    f.pending = g.pending;
+    f.rastersIn = g.rastersIn;
+    f.standIns = g.standIns;
+    f.newTextures = g.newTextures;
+    f.reusedTextures = g.reusedTextures;
+    f.maskComposes = g.maskComposes;
+    Scene* s = scenes_.ActiveScene();
+    frameLog_->Add(s ? std::string_view(s->Name()) : std::string_view(), f);
 }
 
 void App::RecordInput() {
@@ -342,6 +364,11 @@ void App::Shutdown() {
         if (!frameStats_.WriteJson(options_.frameStats, &error)) {
             log::Error("Cannot write frame stats {0}: {1}", options_.frameStats, error);
         }
+    }
+    if (frameLog_) {
+        std::string error;
+        if (!frameLog_->Write(options_.frameLog, &error))
+            log::Error("Cannot write frame log {0}: {1}", options_.frameLog, error);
     }
     scenes_.UnloadEverything();
     routines_.StopEverything();

@@ -6,6 +6,7 @@
 // interface) when something needs the picture, (7) deferred destruction and scene loads.
 
 #include "platform/app/app_options.h"
+#include "platform/app/frame_log.h"
 #include "platform/app/frame_stats.h"
 #include "platform/app/frame_time.h"
 #include "platform/app/screen.h"
@@ -114,6 +115,7 @@ private:
     void Draw();
     void SetFocus(bool focus);
     void RecordInput();
+    void LogFrame(double workSeconds);
 
     AppOptions options_;
     std::thread::id mainThread_;
@@ -141,7 +143,8 @@ private:
     std::vector<ScreenshotRequest> pendingShots_;
     ScreenshotWriter shotWriter_;
     FrameStats frameStats_;
-    double presentCpu_ = 0;  // this frame's main-thread time inside present
+    std::unique_ptr<FrameLog> frameLog_;  // --frame-log
+    double presentCpu_ = 0;               // this frame's main-thread time inside present
     double stepAnchor_ = 0;
     int64_t stepsSinceAnchor_ = 0;
     bool booted_ = false;

@@ -105,6 +105,9 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, in
                    "Write everything played to FILE.wav (headless virtual time)");
     cli.add_option("--frame-stats", o.frameStats,
                    "Write frame times and main-thread work per scene to FILE (JSON) at quit");
+    cli.add_option("--frame-log", o.frameLog,
+                   "Write a line per frame (main-thread work, resident memory, pictures kept) to "
+                   "FILE (CSV) at quit");
     cli.add_option("--engine", o.engine,
                    "Audio engine for this run only: default, portable or custom")
         ->check(CLI::IsMember({"default", "portable", "custom"}));

@@ -25,6 +25,7 @@ struct AppOptions {
     std::string inputScript;
     std::string audioCapture;
     std::string frameStats;   // JSON file of frame times per scene, written at quit
+    std::string frameLog;     // CSV file, a line per frame (work, memory, pictures), at quit
     std::string engine;       // "", "default", "portable" or "custom"
     bool autoplay = false;    // stages press their own targets; for this run only
     std::string recordInput;  // every press and release, written as an input script

@@ -43,12 +43,22 @@ constexpr int kMaxHoldFrames = 40;
 // Texture bytes a frame uploads for sharper pictures; a full screen's worth takes ~2 ms on a
 // quiet machine and several times that on a busy one, so an eighth of it a frame.
 constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(1) << 20;
+// A new texture is cleared whole by the driver as it is made, several milliseconds for a large
+// one: a picture that has a stand-in waits for a frame that has made no more than this so far.
+constexpr size_t kNewTextureBytesPerFrame = static_cast<size_t>(2) << 20;
 // Picture bytes a frame in a window frees when over the budget (textures and their pages).
 constexpr size_t kDropBytesPerFrame = static_cast<size_t>(8) << 20;
-// Textures of dropped pictures kept for the next picture of their size. A new texture is
-// cleared all at once by the driver, several milliseconds for a large one; a zooming camera
-// keeps coming back to the same scale steps, and so to the same sizes.
-constexpr size_t kSpareTextureBytes = static_cast<size_t>(64) << 20;
+// Textures of dropped pictures kept for the next picture of their size, which the driver then
+// need not make and clear. Small ones (sparks, rings, flashes) come back at the same sizes all
+// the time; a large one seldom meets its size again (a run reused 3 of 67 over 2 MB).
+constexpr size_t kSpareTextureBytes = static_cast<size_t>(16) << 20;
+constexpr size_t kLargestSpareTextureBytes = static_cast<size_t>(2) << 20;
+// A camera whose zoom has not changed for this many frames has settled.
+constexpr int64_t kZoomSettleFrames = 8;
+// While a camera zooms, a stand-in enlarged by more than two scale steps looks soft and is
+// refined; sharper or nearer ones stand in until the zoom settles. Drawing and uploading every
+// step of a fast zoom keeps several screens of pictures in flight at once.
+constexpr float kSoftStandIn = 0.8f;  // between 2^(-2/8) and 2^(-3/8)
 
 template <class T>
 void AddOnce(std::vector<T*>& list, T* item) {
@@ -143,6 +153,7 @@ void Graphics::Add(Camera* c) {
 }
 void Graphics::Remove(Camera* c) {
     RemoveKeepingOrder(cameras_, c);
+    std::erase_if(zooms_, [c](const CameraZoom& z) { return z.camera == c; });
 }
 void Graphics::Add(Canvas* c) {
     AddOnce(canvases_, c);
@@ -182,18 +193,23 @@ bool Graphics::Upload(SpriteRaster& raster, size_t maxBytes) {
         raster.uploadedRows = 0;
         // A texture of the same size left by a dropped picture needs no clearing.
         raster.texture = sprites_.Cache().TakeSpareTexture(raster.width, raster.height);
+        if (raster.texture) ++stats_.reusedTextures;
     }
     if (!raster.texture) {
         if (maxBytes >= rowBytes * static_cast<size_t>(raster.height)) {
             raster.texture =
                 Texture::FromPixels(*r, raster.rgba.data(), raster.width, raster.height);
             if (raster.texture) raster.uploadedRows = raster.height;
+            ++stats_.newTextures;
+            createdBytes_ += rowBytes * static_cast<size_t>(raster.height);
             stats_.uploaded += rowBytes * static_cast<size_t>(raster.height);
             DropPixels(raster);
             return raster.texture != nullptr;
         }
         raster.texture = Texture::Create(*r, raster.width, raster.height);
         if (!raster.texture) return false;
+        ++stats_.newTextures;
+        createdBytes_ += rowBytes * static_cast<size_t>(raster.height);
     }
     const int rows = static_cast<int>(
         std::min<size_t>(static_cast<size_t>(raster.height - raster.uploadedRows),
@@ -207,6 +223,26 @@ bool Graphics::Upload(SpriteRaster& raster, size_t maxBytes) {
     }
     DropPixels(raster);
     return raster.Uploaded();
+}
+
+bool Graphics::UploadSlice(SpriteRaster& raster) {
+    const size_t slice = std::min(uploadLeft_, kUploadBytesPerFrame);
+    if (slice == 0) return false;
+    if (!raster.texture) {
+        raster.uploadedRows = 0;
+        raster.texture = sprites_.Cache().TakeSpareTexture(raster.width, raster.height);
+        if (raster.texture) {
+            ++stats_.reusedTextures;
+        } else if (createdBytes_ > 0 &&
+                   createdBytes_ + static_cast<size_t>(raster.width) * raster.height * 4 >
+                       kNewTextureBytesPerFrame) {
+            return false;
+        }
+    }
+    const size_t before = stats_.uploaded;
+    const bool done = Upload(raster, slice);
+    uploadLeft_ -= std::min(uploadLeft_, stats_.uploaded - before);
+    return done;
 }
 
 void Graphics::DropPixels(SpriteRaster& raster) {
@@ -279,17 +315,35 @@ SpriteRaster& Graphics::RasterFor(const SpriteHandle& sprite, const Affine2& tra
     }
     if (exact) {
         // Uploaded a slice a frame while the old picture stands in.
-        const size_t slice = std::min(uploadLeft_, kUploadBytesPerFrame);
-        if (!standIn || slice > 0) {
-            const size_t before = stats_.uploaded;
-            const bool done = Upload(*exact, standIn ? slice : SIZE_MAX);
-            uploadLeft_ -= std::min(uploadLeft_, stats_.uploaded - before);
-            if (done || !standIn) return *exact;
+        if (!standIn) {
+            Upload(*exact, SIZE_MAX);
+            return *exact;
         }
+        if (UploadSlice(*exact)) return *exact;
     } else if (standIn) {
-        // Off screen, the stand-in is as good as any picture.
-        if (ctx.Shows(*sprite, transform))
-            sprites_.Cache().Request(sprite, ppu, true, use == RasterUse::Mask);
+        RasterCache& cache = sprites_.Cache();
+        // A picture of an earlier step still uploading goes on uploading, and stands in once it
+        // is up if it is nearer than the one standing in now: one refinement at a time.
+        SpriteRaster* next = nullptr;
+        if (use == RasterUse::Texture && standIn->Uploaded()) {
+            next = sprite->Nearest(ppu, [&](const SpriteRaster& r) {
+                return r.HasPixels() && !r.Uploaded() && &r != standIn;
+            });
+            if (next && sprite->Nearest(ppu, [&](const SpriteRaster& r) {
+                    return &r == next || &r == standIn;
+                }) != next)
+                next = nullptr;
+        }
+        if (next) {
+            next->lastUsedFrame = ctx.frame;
+            if (UploadSlice(*next)) standIn = next;
+        } else if (!cache.HasPending(*sprite) && ctx.Shows(*sprite, transform) &&
+                   (!ctx.zooming || standIn->pixelsPerUnit.x < ppu.x * kSoftStandIn ||
+                    standIn->pixelsPerUnit.y < ppu.y * kSoftStandIn)) {
+            // Off screen, the stand-in is as good as any picture. A refinement still being
+            // drawn is waited for: the next one then starts from where the zoom has got to.
+            cache.Request(sprite, ppu, true, use == RasterUse::Mask);
+        }
     } else {
         // Nothing at any scale yet: wait for it (or draw it here), as when the scene loads.
         return Ready(*sprite,
@@ -394,9 +448,10 @@ void Graphics::Draw() {
     // In a window a sprite that comes back must not stall a frame while it is drawn again.
     cache.SetKeepLastPictureBytes(app_.Headless() ? 0 : kKeepLastPictureBytes);
     cache.SetDropPerCollect(app_.Headless() ? 0 : kDropBytesPerFrame);
-    cache.SetSpareTextureBytes(app_.Headless() ? 0 : kSpareTextureBytes);
+    cache.SetSpareTextureBytes(app_.Headless() ? 0 : kSpareTextureBytes, kLargestSpareTextureBytes);
     stats_.rastersIn = cache.Collect(frame);
     uploadLeft_ = kUploadBytesPerFrame;
+    createdBytes_ = 0;
     Collect();
     frameCameras_.assign(cameras_.begin(), cameras_.end());
     // Insertion sort: stable, and it allocates nothing.
@@ -423,7 +478,7 @@ void Graphics::Draw() {
         const bool ready = cache.FinishWithin(frame, kHoldWait);
         if (!ready && holdFrames_ > 0) {
             stats_.held = true;
-            stats_.rasterBytes = cache.Bytes();
+            KeepCacheStats(cache);
             return;
         }
         holdFrames_ = 0;
@@ -432,7 +487,13 @@ void Graphics::Draw() {
     for (Camera* camera : frameCameras_)
         DrawCamera(*camera, width, height);
     r->SetClipRect(nullptr);
+    KeepCacheStats(cache);
+}
+
+void Graphics::KeepCacheStats(const RasterCache& cache) {
     stats_.rasterBytes = cache.Bytes();
+    stats_.spareBytes = cache.SpareTextureBytes();
+    stats_.pending = static_cast<int>(cache.Pending());
 }
 
 void Graphics::PrepareScene() {
@@ -526,6 +587,21 @@ DrawContext Graphics::ScreenContext(const DrawContext& world) const {
     return screen;
 }
 
+bool Graphics::NoteZoom(const Camera& camera, float pixelsPerUnit, int64_t frame) {
+    auto it = std::find_if(zooms_.begin(), zooms_.end(),
+                           [&](const CameraZoom& z) { return z.camera == &camera; });
+    if (it == zooms_.end()) {
+        // A camera seen for the first time starts settled.
+        zooms_.push_back({&camera, pixelsPerUnit, frame - kZoomSettleFrames});
+        return false;
+    }
+    if (it->pixelsPerUnit != pixelsPerUnit) {
+        it->pixelsPerUnit = pixelsPerUnit;
+        it->changedFrame = frame;
+    }
+    return frame - it->changedFrame < kZoomSettleFrames;
+}
+
 void Graphics::DrawCamera(Camera& camera, int width, int height) {
     Renderer& r = *app_.GetRenderer();
     const Rect vp = camera.PixelViewport(width, height);
@@ -537,7 +613,9 @@ void Graphics::DrawCamera(Camera& camera, int width, int height) {
     const uint32_t culling = camera.CullingMask();
     if (culling != 0) {
         DrawContext world = WorldContext(camera, width, height);
+        world.zooming = !exactRasters_ && NoteZoom(camera, world.pixelsPerUnit, world.frame);
         DrawContext screen = ScreenContext(world);
+        screen.zooming = false;
 
         const Canvas* lastCanvas = nullptr;
         bool canvasShown = false;

@@ -21,6 +21,7 @@ class Camera;
 class Canvas;
 class FontCache;
 class Graphic;
+class RasterCache;
 class Graphics;
 class Scene;
 class SceneObject;
@@ -53,7 +54,10 @@ struct DrawContext {
     Rect viewport;                   // pixels
     int64_t frame = 0;
     bool windowCap = false;  // pictures are kept to a size (a window; headless is exact)
-    int itemLayer = 0;       // the layer and order masks compare (the outermost group's)
+    // The camera's zoom changed in the last few frames: its sprites are refined only when their
+    // stand-ins would look soft, and once more when it settles.
+    bool zooming = false;
+    int itemLayer = 0;  // the layer and order masks compare (the outermost group's)
     int itemOrder = 0;
     std::array<Vertex, 4> quad{};
 };
@@ -67,6 +71,10 @@ struct GraphicsStats {
     int standIns = 0;        // sprites drawn from a picture at another scale
     size_t uploaded = 0;     // texture bytes uploaded
     size_t rasterBytes = 0;  // kept pictures and their textures
+    size_t spareBytes = 0;   // textures of dropped pictures kept for reuse
+    int pending = 0;         // pictures queued or being drawn by the workers
+    int newTextures = 0;     // textures made (not reused) this frame
+    int reusedTextures = 0;  // spare textures taken this frame
     bool held = false;       // a new scene's pictures were not ready: it was not drawn
 };
 
@@ -148,8 +156,14 @@ private:
     DrawContext WorldContext(const Camera& camera, int width, int height) const;
     DrawContext ScreenContext(const DrawContext& world) const;
     bool Upload(SpriteRaster& raster, size_t maxBytes);
+    // This frame's slice of a picture that has a stand-in, if the frame's uploads and new
+    // textures leave room for it. True once all of it is up.
+    bool UploadSlice(SpriteRaster& raster);
+    void KeepCacheStats(const RasterCache& cache);
     static void DropPixels(SpriteRaster& raster);
     static SpriteRaster& Ready(const Sprite& sprite, SpriteRaster& raster, RasterUse use);
+    // Whether `camera`'s zoom is still changing (main thread; noted once per frame drawn).
+    bool NoteZoom(const Camera& camera, float pixelsPerUnit, int64_t frame);
 
     App& app_;
     SpriteLibrary sprites_;
@@ -166,11 +180,18 @@ private:
     std::vector<LiveMask> liveMasks_;
     std::vector<const SortingGroup*> groupChain_;
     GraphicsStats stats_;
+    struct CameraZoom {
+        const Camera* camera = nullptr;
+        float pixelsPerUnit = 0;
+        int64_t changedFrame = 0;
+    };
+    std::vector<CameraZoom> zooms_;
     bool exactRasters_ = false;
     const Scene* preparedScene_ = nullptr;
     double preparedLoadTime_ = -2;
-    size_t uploadLeft_ = 0;  // texture bytes this frame may still upload
-    int holdFrames_ = 0;     // frames a new scene may still be held back
+    size_t uploadLeft_ = 0;    // texture bytes this frame may still upload
+    size_t createdBytes_ = 0;  // bytes of textures made this frame
+    int holdFrames_ = 0;       // frames a new scene may still be held back
 };
 
 }  // namespace lumo

@@ -87,6 +87,11 @@ bool RasterCache::IsPending(const Sprite& sprite, Vec2 ppu) const {
     return pending_.count(KeyOf(&sprite, ppu)) != 0;
 }
 
+bool RasterCache::HasPending(const Sprite& sprite) const {
+    auto it = pending_.lower_bound(KeyOf(&sprite, {-1e30f, -1e30f}));
+    return it != pending_.end() && it->first.first == &sprite;
+}
+
 SpriteRaster& RasterCache::Insert(const Sprite& sprite, std::unique_ptr<SpriteRaster> raster,
                                   const std::string& error, int64_t frame) {
     if (!error.empty()) log::Error("Sprite {0}: cannot draw it: {1}", sprite.Name(), error);
@@ -169,8 +174,9 @@ int RasterCache::Collect(int64_t frame) {
     return added;
 }
 
-void RasterCache::SetSpareTextureBytes(size_t bytes) {
+void RasterCache::SetSpareTextureBytes(size_t bytes, size_t largest) {
     spareLimit_ = bytes;
+    spareLargest_ = std::min(bytes, largest);
     TrimSpares();
 }
 
@@ -265,7 +271,8 @@ void RasterCache::KeepToBudget(int64_t frame) {
         auto& rasters = victimSprite->rasters_;
         bytes_ -= rasters[victimIndex]->Bytes();
         dropped += rasters[victimIndex]->Bytes();
-        if (spareLimit_ > 0 && rasters[victimIndex]->texture) {
+        if (spareLimit_ > 0 && rasters[victimIndex]->texture &&
+            TextureBytes(*rasters[victimIndex]->texture) <= spareLargest_) {
             spareBytes_ += TextureBytes(*rasters[victimIndex]->texture);
             spare_.push_back(std::move(rasters[victimIndex]->texture));
         }

@@ -48,8 +48,8 @@ public:
     // freeing textures and pages costs the frame, so a window spreads it over a few frames.
     void SetDropPerCollect(size_t bytes) { dropPerCollect_ = bytes; }
     // Textures of dropped pictures are kept, up to this many bytes (0: none, the default), for
-    // pictures of the same size: the oldest go first.
-    void SetSpareTextureBytes(size_t bytes);
+    // pictures of the same size: the oldest go first; none larger than `largest`.
+    void SetSpareTextureBytes(size_t bytes, size_t largest = SIZE_MAX);
     // A kept texture of exactly this size (its pixels are old), or null.
     std::unique_ptr<Texture> TakeSpareTexture(int width, int height);
     // Before the renderer goes.
@@ -87,6 +87,8 @@ public:
     bool FinishWithin(int64_t frame, std::chrono::steady_clock::duration within);
     size_t Pending() const { return pending_.size(); }
     bool IsPending(const Sprite& sprite, Vec2 pixelsPerUnit) const;
+    // Whether any picture of the sprite is queued or being drawn.
+    bool HasPending(const Sprite& sprite) const;
 
 private:
     enum class State { Queued, Running, Done, Dropped };
@@ -113,6 +115,7 @@ private:
     size_t keepLast_ = 0;
     size_t dropPerCollect_ = 0;
     size_t spareLimit_ = 0;
+    size_t spareLargest_ = 0;
     size_t spareBytes_ = 0;
     std::deque<std::unique_ptr<Texture>> spare_;  // main thread, oldest first
     size_t bytes_ = 0;

@@ -164,7 +164,7 @@ TEST(RasterCache, DroppingIsSpreadOverFramesWhenCapped) {
 }
 
 // The texture of a dropped picture is handed to the next picture of its size, which fills it
-// with its own pixels; only so many bytes of them are kept, the newest.
+// with its own pixels; only so many bytes of them are kept, the newest, and none too large.
 TEST(RasterCache, ADroppedPicturesTextureServesTheNextOfItsSize) {
     GfxScene s;
     s.Build([](Scene&) {});
@@ -196,6 +196,13 @@ TEST(RasterCache, ADroppedPicturesTextureServesTheNextOfItsSize) {
     int w = 0, h = 0;
     const std::vector<uint8_t> pixels = r.ReadPixels(&w, &h);
     EXPECT_EQ((Rgb{pixels[0], pixels[1], pixels[2]}), kGreen);
+
+    cache.SetSpareTextureBytes(1 << 20, 1000);
+    graphics.TextureOf(red->RasterAt(10, 12));
+    graphics.TextureOf(blue->RasterAt(5, 12));  // 10 x 10
+    cache.Collect(20);
+    EXPECT_EQ(cache.SpareTextureBytes(), 400u) << "the 20 x 20 one is over the largest kept";
+    EXPECT_EQ(cache.TakeSpareTexture(20, 20), nullptr);
 }
 
 // Pinned pictures are what a running scene can always draw: they stay whatever the budget,
@@ -423,6 +430,100 @@ TEST(RasterCacheThreaded, ZoomDrawsAStandInUntilTheSharperPictureArrives) {
         EXPECT_EQ(s.AtWorld(1.9f, 0), kRed);
         EXPECT_EQ(sprite.RasterizeCount(), 2);
     }
+}
+
+// While a camera zooms, a sharper stand-in or one a step short of the zoom is drawn scaled and
+// no picture is drawn for every step; one that would look soft is refined, one picture at a
+// time; once the zoom settles, the exact picture comes in.
+TEST(RasterCacheThreaded, AZoomRefinesWhereAStandInLooksSoftAndOnceItSettles) {
+    struct Case {
+        const char* name;
+        float toScale;  // the camera object's scale the zoom ends at (1: unzoomed)
+        int mostWhileZooming;
+    };
+    const Case cases[] = {
+        {"zooming out: the sharper picture stands in throughout", 2.0f, 0},
+        // 10 to 20 pixels a unit is 8 steps; a refinement whenever it falls three short.
+        {"zooming in: refined whenever the stand-in falls behind", 0.5f, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GfxScene s;
+        s.GetApp().GetGraphics().SetExactRasters(false);
+        SceneObject* camera = nullptr;
+        SpriteRenderer* red = nullptr;
+        s.Build([&](Scene& scene) {
+            camera = scene.Find("Camera");
+            red = AddSprite(scene, "red", {0, 0});
+        });
+        RasterCache& cache = s.GetApp().GetGraphics().Sprites().Cache();
+        auto frame = [&] {
+            s.Frame();
+            // Workers as quick as the test wants: every picture asked for is in by the next.
+            cache.Finish(s.GetApp().Time().frameCount);
+        };
+        frame();
+        const Sprite& sprite = *red->GetSprite();
+        ASSERT_EQ(sprite.RasterizeCount(), 1);
+        constexpr int kZoomFrames = 24;
+        for (int i = 1; i <= kZoomFrames; ++i) {
+            const float t = static_cast<float>(i) / kZoomFrames;
+            const float scale = std::exp2(std::log2(c.toScale) * t);
+            camera->SetLocalScale({scale, scale});
+            frame();
+            EXPECT_EQ(s.AtWorld(0, 0), kRed) << "frame " << i;
+        }
+        EXPECT_LE(sprite.RasterizeCount() - 1, c.mostWhileZooming);
+        const float settled = 10.0f / c.toScale;
+        EXPECT_EQ(sprite.Cached({settled, settled}), nullptr) << "not refined mid-zoom";
+        for (int i = 0; i < 12; ++i)
+            frame();
+        const SpriteRaster* exact = sprite.Cached({settled, settled});
+        ASSERT_NE(exact, nullptr) << "refined once the zoom settled";
+        EXPECT_TRUE(exact->Uploaded());
+        EXPECT_EQ(s.GetApp().GetGraphics().LastFrameStats().standIns, 0);
+        EXPECT_EQ(s.AtWorld(0.9f * 1.0f / c.toScale, 0), kRed);
+    }
+}
+
+// The driver clears a new texture whole as it makes it: pictures that have a stand-in get new
+// textures of at most 2 MB a frame, or one larger one, and all of them get there.
+TEST(RasterCacheThreaded, PicturesWithStandInsMakeOneLargeTextureAFrame) {
+    GfxScene s;
+    Graphics& graphics = s.GetApp().GetGraphics();
+    graphics.SetExactRasters(false);
+    // At 20 pixels a unit: 400 x 400 (0.6 MB, leaving the frame room to upload more) and
+    // 800 x 800 (2.4 MB).
+    graphics.Sprites().FromSvg("big red", SolidSvg("#ff0000", 20, 20));
+    graphics.Sprites().FromSvg("big green", SolidSvg("#00ff00", 40, 40));
+    SceneObject* camera = nullptr;
+    SpriteRenderer* red = nullptr;
+    SpriteRenderer* green = nullptr;
+    s.Build([&](Scene& scene) {
+        camera = scene.Find("Camera");
+        red = AddSprite(scene, "big red", {-10, 0});
+        green = AddSprite(scene, "big green", {20, 0}, 1);
+    });
+    RasterCache& cache = graphics.Sprites().Cache();
+    s.Frame();
+    camera->SetLocalScale({0.5f, 0.5f});
+    s.Frame();
+    cache.Finish(s.GetApp().Time().frameCount);
+    const Sprite& a = *red->GetSprite();
+    const Sprite& b = *green->GetSprite();
+    ASSERT_NE(a.Cached({20, 20}), nullptr);
+    ASSERT_NE(b.Cached({20, 20}), nullptr);
+    int frames = 0;
+    while (!(a.Cached({20, 20})->Uploaded() && b.Cached({20, 20})->Uploaded()) && frames < 40) {
+        s.Frame();
+        ++frames;
+        EXPECT_LE(graphics.LastFrameStats().newTextures, 1) << "frame " << frames;
+        EXPECT_EQ(s.AtWorld(-0.5f, 0), kRed);
+        EXPECT_EQ(s.AtWorld(0.5f, 0), kGreen);
+    }
+    EXPECT_TRUE(a.Cached({20, 20})->Uploaded());
+    EXPECT_TRUE(b.Cached({20, 20})->Uploaded());
+    EXPECT_GE(frames, 4) << "3 MB in all, 1 MB a frame";
 }
 
 // A picture drawn plain keeps only its texture; when a mask later covers its sprite, its

@@ -1,12 +1,12 @@
 #pragma once
 // InputRecorder: writes every press and release of a run, and each change of a gamepad axis as
 // a frame left it, as an input script, so the run can be played again headless and judged the
-// same. Each activation of a scene starts a `scene` block;
-// while the scene's music plays, events are timed by the music ("beat b +s", the second the
-// stage judges a press by), otherwise in seconds since the scene's first frame. A press is
-// written at the frame that read it, with the age its device stamp gave it and the second the
-// game judged it at, so that a replay reads it in the same frame and judges it at exactly that
-// second (recomputing it from virtual time would move a press near a window's edge).
+// same. Each activation of a scene starts a `scene` block; while the scene's music plays,
+// events are timed by the music ("beat b +s", the second the stage judges a press by),
+// otherwise in seconds since the scene's first frame. A press is written at the frame that read
+// it, with the age its device stamp gave it and the second the game judged it at, so that a
+// replay reads it in the same frame and judges it at exactly that second (recomputing it from
+// virtual time would move a press near a window's edge).
 //
 // A frame's events are written once the frame is over, when its presses have been judged.
 // An engine that judges presses on its own input thread hands each judged second over with the

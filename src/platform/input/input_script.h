@@ -1,5 +1,6 @@
 #pragma once
-// Scripted input: presses at exact times, delivered through the same path as a real device.
+// Scripted input: presses and axis moves at exact times, delivered through the same path as a
+// real device.
 //
 //   # comment
 //   scene <SceneName>                       the events below wait until that scene is active

@@ -12,7 +12,8 @@
 namespace lumo::audio::detail {
 
 // A clip's sample memory: floats, or 16-bit values k that stand for k / 32768, which is what a
-// 16-bit file decodes to and what they read back as, bit for bit, at half the memory.
+// 16-bit file decodes to and what they read back as, bit for bit, at half the memory (or for
+// k / 32767 in the Pcm forms).
 struct SampleStore {
     std::vector<float> floats;
     std::vector<int16_t> halves;  // used instead of `floats` when not empty

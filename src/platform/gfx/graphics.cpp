@@ -40,6 +40,9 @@ constexpr size_t kMaxWindowPictureBytes = static_cast<size_t>(16) << 20;
 // A new scene waits this long a frame for its pictures, for at most so many frames.
 constexpr auto kHoldWait = std::chrono::milliseconds(30);
 constexpr int kMaxHoldFrames = 40;
+// Texture bytes a frame holding a new scene back uploads of the pictures its first frame shows
+// (the frame draws nothing else), so that the first frame does not upload them all at once.
+constexpr size_t kHoldUploadBytesPerFrame = static_cast<size_t>(8) << 20;
 // Texture bytes a frame uploads for sharper pictures; a full screen's worth takes ~2 ms on a
 // quiet machine and several times that on a busy one, so an eighth of it a frame.
 constexpr size_t kUploadBytesPerFrame = static_cast<size_t>(1) << 20;
@@ -243,6 +246,23 @@ bool Graphics::UploadSlice(SpriteRaster& raster) {
     const bool done = Upload(raster, slice);
     uploadLeft_ -= std::min(uploadLeft_, stats_.uploaded - before);
     return done;
+}
+
+void Graphics::UploadAhead() {
+    size_t left = kHoldUploadBytesPerFrame;
+    std::erase_if(aheadUploads_, [&](const AheadUpload& a) {
+        const SpriteHandle sprite = a.sprite.lock();
+        if (!sprite) return true;
+        SpriteRaster* raster = sprite->Cached(a.ppu);
+        // Not drawn yet: perhaps by the next frame.
+        if (!raster) return !sprites_.Cache().IsPending(*sprite, a.ppu);
+        if (raster->Uploaded() || raster->keepPixels || !raster->HasPixels()) return true;
+        if (left == 0) return false;
+        const size_t before = stats_.uploaded;
+        const bool done = Upload(*raster, left);
+        left -= std::min(left, stats_.uploaded - before);
+        return done;
+    });
 }
 
 void Graphics::DropPixels(SpriteRaster& raster) {
@@ -478,6 +498,7 @@ void Graphics::Draw() {
         const bool ready = cache.FinishWithin(frame, kHoldWait);
         if (!ready && holdFrames_ > 0) {
             stats_.held = true;
+            UploadAhead();
             KeepCacheStats(cache);
             return;
         }
@@ -520,6 +541,8 @@ void Graphics::PrepareScene() {
     // In a window everything the scene can show is drawn now and kept while it runs, so that
     // no frame waits for a first picture; headless frames wait for exact pictures anyway.
     const bool ahead = !exactRasters_;
+    aheadUploads_.clear();
+    std::vector<const Sprite*> masked;
     // Pictures of the scene before are no longer held for it.
     cache.ClearPins();
     auto want = [&](const SpriteHandle& sprite, const SceneObject* o, bool mask = false) {
@@ -538,8 +561,19 @@ void Graphics::PrepareScene() {
     };
     for (Scene* scene : app_.Scenes().AllScenes()) {
         for (SceneObject* root : scene->RootObjects()) {
-            for (SpriteRenderer* sr : root->GetComponentsInChildren<SpriteRenderer>(true))
-                want(named(sr->GetSprite(), sr->PendingSpriteName()), sr->Object());
+            for (SpriteRenderer* sr : root->GetComponentsInChildren<SpriteRenderer>(true)) {
+                const SpriteHandle sprite = named(sr->GetSprite(), sr->PendingSpriteName());
+                want(sprite, sr->Object());
+                // What the first frame shows plainly is uploaded while the scene is held back;
+                // a masked sprite's picture keeps its pixels for the masks.
+                const DrawContext* ctx = contextFor(sr->Object());
+                if (!ahead || !sprite || !ctx) continue;
+                if (sr->MaskInteraction() != SpriteMaskInteraction::None)
+                    masked.push_back(sprite.get());
+                else if (sr->Object()->ActiveInHierarchy())
+                    aheadUploads_.push_back(
+                        {sprite, ctx->PictureScaleFor(*sprite, sr->Object()->WorldMatrix())});
+            }
             for (SpriteMask* m : root->GetComponentsInChildren<SpriteMask>(true))
                 want(named(m->GetSprite(), m->PendingSpriteName()), m->Object(), true);
             // Sprites an animation puts on its objects later.
@@ -556,6 +590,10 @@ void Graphics::PrepareScene() {
             }
         }
     }
+    std::erase_if(aheadUploads_, [&](const AheadUpload& a) {
+        const SpriteHandle sprite = a.sprite.lock();
+        return std::find(masked.begin(), masked.end(), sprite.get()) != masked.end();
+    });
 }
 
 DrawContext Graphics::WorldContext(const Camera& camera, int width, int height) const {

@@ -159,6 +159,8 @@ private:
     // This frame's slice of a picture that has a stand-in, if the frame's uploads and new
     // textures leave room for it. True once all of it is up.
     bool UploadSlice(SpriteRaster& raster);
+    // Uploads some of the pictures a held-back scene will show first.
+    void UploadAhead();
     void KeepCacheStats(const RasterCache& cache);
     static void DropPixels(SpriteRaster& raster);
     static SpriteRaster& Ready(const Sprite& sprite, SpriteRaster& raster, RasterUse use);
@@ -186,6 +188,11 @@ private:
         int64_t changedFrame = 0;
     };
     std::vector<CameraZoom> zooms_;
+    struct AheadUpload {
+        std::weak_ptr<const Sprite> sprite;
+        Vec2 ppu;
+    };
+    std::vector<AheadUpload> aheadUploads_;  // of the scene prepared last
     bool exactRasters_ = false;
     const Scene* preparedScene_ = nullptr;
     double preparedLoadTime_ = -2;

@@ -526,6 +526,42 @@ TEST(RasterCacheThreaded, PicturesWithStandInsMakeOneLargeTextureAFrame) {
     EXPECT_GE(frames, 4) << "3 MB in all, 1 MB a frame";
 }
 
+// While a new scene is held back for a picture still being drawn, the pictures that are in are
+// uploaded, so its first frame does not upload them all at once; a masked sprite's picture
+// keeps its pixels.
+TEST(RasterCacheThreaded, AHeldBackSceneUploadsThePicturesThatAreIn) {
+    GfxScene s(1920, 1080);  // 100 pixels a unit
+    Graphics& graphics = s.GetApp().GetGraphics();
+    graphics.SetExactRasters(false);
+    // Many translucent circles over 2000 x 1000 pixels: slow to draw.
+    std::string slow = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 2000 1000\">";
+    for (int i = 0; i < 400; ++i)
+        slow += fmt::format(
+            "<circle cx=\"{0}\" cy=\"{1}\" r=\"{2}\" fill=\"hsl({3},60%,50%)\" "
+            "fill-opacity=\"0.3\"/>",
+            (i * 37) % 2000, (i * 53) % 1000, 200 + i % 300, i % 360);
+    slow += "</svg>";
+    graphics.Sprites().FromSvg("slow", slow);
+    SpriteRenderer* red = nullptr;
+    SpriteRenderer* green = nullptr;
+    s.Build([&](Scene& scene) {
+        AddSprite(scene, "slow", {0, 0}, -1);
+        red = AddSprite(scene, "red", {-3, 0});
+        green = AddSprite(scene, "green", {3, 0});
+        green->SetMaskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
+    });
+    s.Frame();
+    if (!graphics.LastFrameStats().held) GTEST_SKIP() << "the slow picture was drawn at once";
+    const SpriteRaster* r = red->GetSprite()->Cached({100, 100});
+    const SpriteRaster* g = green->GetSprite()->Cached({100, 100});
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(r->Uploaded());
+    EXPECT_FALSE(r->HasPixels());
+    EXPECT_FALSE(g->Uploaded());
+    EXPECT_TRUE(g->HasPixels());
+}
+
 // A picture drawn plain keeps only its texture; when a mask later covers its sprite, its
 // pixels are drawn again and the masked picture is the one an always-masked sprite shows.
 TEST(RasterCache, APictureKeptAsATextureCanBeMaskedLater) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumo::enginetest {
@@ -35,6 +36,26 @@ inline bool Logged(const log::Capture& capture, log::Level level, std::string_vi
     return false;
 }
 
+// Options of a headless virtual-time run over `dir` (on the portable engine unless named), with
+// the engine's class-wide choices reset as a fresh start has them; the scripted one plays
+// `script`.
+inline AppOptions HeadlessRunOptions(const test::TempDir& dir, std::string engine = "portable") {
+    LumoStudio::implementation = LSImplementation::Default;
+    LumoStudio::settings = LSSettings{};
+    AppOptions o;
+    o.headless = true;
+    o.virtualTime = true;
+    o.dataDir = dir.Path().string();
+    o.engine = std::move(engine);
+    return o;
+}
+
+inline AppOptions ScriptedRunOptions(const test::TempDir& dir, const std::string& script) {
+    AppOptions o = HeadlessRunOptions(dir);
+    o.inputScript = dir.Write("script.txt", script).string();
+    return o;
+}
+
 // A headless virtual-time app whose first scene is empty; Boot runs the engine's hooks.
 struct EngineApp {
     test::TempDir dir;
@@ -42,14 +63,7 @@ struct EngineApp {
     std::vector<float> rendered;  // every frame the capture output rendered, stereo
 
     explicit EngineApp(std::string engine = "portable", bool registerEngine = true) {
-        LumoStudio::implementation = LSImplementation::Default;
-        LumoStudio::settings = LSSettings{};
-        AppOptions o;
-        o.headless = true;
-        o.virtualTime = true;
-        o.dataDir = dir.Path().string();
-        o.engine = std::move(engine);
-        app = std::make_unique<App>(o);
+        app = std::make_unique<App>(HeadlessRunOptions(dir, std::move(engine)));
         if (registerEngine) RegisterEngineStartup(*app);
         app->Scenes().Register("Empty", [](Scene&) {});
         app->SetFirstScene("Empty");

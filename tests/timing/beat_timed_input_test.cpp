@@ -1,6 +1,7 @@
 // Scripted "beat" lines against the real engine in headless virtual time: the press handler
 // reads exactly the second the script names.
 #include "engine/engine.h"
+#include "engine/engine_test_util.h"
 #include "platform/app/app.h"
 #include "platform/files/files.h"
 #include "scenes/register_game.h"
@@ -48,14 +49,7 @@ struct Clock {
 
 std::vector<double> PressSeconds(const Clock& clock, const std::string& script) {
     test::TempDir dir;
-    LumoStudio::implementation = LSImplementation::Default;
-    LumoStudio::settings = LSSettings{};
-    AppOptions o;
-    o.headless = true;
-    o.virtualTime = true;
-    o.dataDir = dir.Path().string();
-    o.engine = "portable";
-    o.inputScript = dir.Write("script.txt", script).string();
+    AppOptions o = enginetest::ScriptedRunOptions(dir, script);
     App app(o);
     RegisterEngineStartup(app);
     Presser* presser = nullptr;

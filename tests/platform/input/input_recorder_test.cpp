@@ -1,4 +1,5 @@
 #include "platform/input/input_recorder.h"
+#include "platform/input/recorder_test_util.h"
 
 #include "platform/files/files.h"
 #include "support/test_support.h"
@@ -209,14 +210,7 @@ TEST(InputRecorder, APressJudgedElsewhereIsTimedByItsJudgement) {
         recorder.SetBeatClock(&beats);
         InputState input;
         auto frame = [&](double musicSecond) {
-            InputRecorder::Frame f;
-            f.scene = "Stage";
-            f.sceneStart = 0;
-            f.now = beats.start + musicSecond;
-            f.input = &input;
-            recorder.Record(f);
-            recorder.EndFrame();
-            input.BeginFrame();
+            test::RecordWholeFrame(recorder, input, 0, beats.start + musicSecond);
         };
         input.Press(KeyCode::Space, 900u);
         frame(1.5);
@@ -295,16 +289,7 @@ TEST(InputRecorder, AxisChangesReadBackExactly) {
     ASSERT_TRUE(recorder.Open(file, &error)) << error;
     Beats beats;
     InputState input;
-    auto frame = [&](double now) {
-        InputRecorder::Frame f;
-        f.scene = "Stage";
-        f.sceneStart = 2;
-        f.now = now;
-        f.input = &input;
-        recorder.Record(f);
-        recorder.EndFrame();
-        input.BeginFrame();
-    };
+    auto frame = [&](double now) { test::RecordWholeFrame(recorder, input, 2, now); };
     input.SetAxis(3, -0.25f);
     frame(2.5);  // before the music: seconds since the scene began
     recorder.SetBeatClock(&beats);

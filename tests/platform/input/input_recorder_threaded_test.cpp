@@ -1,5 +1,6 @@
 // Presses judged on the engine's own input thread reach the recording through the hand-over.
 #include "platform/input/input_recorder.h"
+#include "platform/input/recorder_test_util.h"
 
 #include "platform/files/files.h"
 #include "support/test_support.h"
@@ -24,16 +25,7 @@ protected:
     }
 
     // One frame of the game: input arrives, is recorded, the frame ends.
-    void Frame(double now) {
-        InputRecorder::Frame f;
-        f.scene = "Stage";
-        f.sceneStart = 0;
-        f.now = now;
-        f.input = &input;
-        recorder.Record(f);
-        recorder.EndFrame();
-        input.BeginFrame();
-    }
+    void Frame(double now) { test::RecordWholeFrame(recorder, input, 0, now); }
 
     // Hands a judgement over from a thread of its own, as the engine's input thread does.
     void HandOver(KeyCode key, uint32_t ticks, double second) {

@@ -3,9 +3,11 @@
 // timer has not yet passed that second when the press arrives, even where the frame that read
 // the press came after a target's miss.
 #include "engine/engine.h"
+#include "engine/engine_test_util.h"
 #include "platform/app/app.h"
 #include "platform/files/files.h"
 #include "platform/input/input_recorder.h"
+#include "platform/input/recorder_test_util.h"
 #include "scenes/register_game.h"
 #include "scenes/settings/settings_script.h"
 #include "support/test_support.h"
@@ -120,16 +122,7 @@ std::string Recording(const std::vector<NativePress>& presses, double frameSecon
     MusicFrames music;
     recorder.SetBeatClock(&music);
     InputState input;
-    auto frame = [&](double now) {
-        InputRecorder::Frame f;
-        f.scene = "Stage";
-        f.sceneStart = 0;
-        f.now = now;
-        f.input = &input;
-        recorder.Record(f);
-        recorder.EndFrame();
-        input.BeginFrame();
-    };
+    auto frame = [&](double now) { test::RecordWholeFrame(recorder, input, 0, now); };
     frame(1.0);
     for (const NativePress& p : presses) {
         recorder.NoteJudgedElsewhere(p.key, 1000u, p.judged, withClock ? &music : nullptr,
@@ -146,14 +139,7 @@ std::string Recording(const std::vector<NativePress>& presses, double frameSecon
 
 Outcome Replay(const std::string& script, double end) {
     test::TempDir dir;
-    LumoStudio::implementation = LSImplementation::Default;
-    LumoStudio::settings = LSSettings{};
-    AppOptions o;
-    o.headless = true;
-    o.virtualTime = true;
-    o.dataDir = dir.Path().string();
-    o.engine = "portable";
-    o.inputScript = dir.Write("script.txt", script).string();
+    AppOptions o = enginetest::ScriptedRunOptions(dir, script);
     App app(o);
     RegisterEngineStartup(app);
     Stage* stage = nullptr;

@@ -2,6 +2,7 @@
 // stick push presses a direction at its beat (through the engine's thresholds), and a run played
 // with the stick, recorded, replays to the same presses.
 #include "engine/engine.h"
+#include "engine/engine_test_util.h"
 #include "platform/app/app.h"
 #include "platform/files/files.h"
 #include "scenes/register_game.h"
@@ -37,14 +38,7 @@ public:
 std::vector<std::pair<uint32_t, double>> Play(const std::string& script,
                                               const std::string& record = "") {
     test::TempDir dir;
-    LumoStudio::implementation = LSImplementation::Default;
-    LumoStudio::settings = LSSettings{};
-    AppOptions o;
-    o.headless = true;
-    o.virtualTime = true;
-    o.dataDir = dir.Path().string();
-    o.engine = "portable";
-    o.inputScript = dir.Write("script.txt", script).string();
+    AppOptions o = enginetest::ScriptedRunOptions(dir, script);
     o.recordInput = record;
     App app(o);
     RegisterEngineStartup(app);

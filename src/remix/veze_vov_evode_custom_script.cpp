@@ -24,6 +24,8 @@ namespace vve = veze_vov_evode;
 namespace {
 
 using scene_calls::Put;
+using scene_calls::SetActive;
+using scene_calls::SetShown;
 using scene_calls::SetSpeed;
 
 // The ball, blind and camera clips are drawn for the stage's own tempo.
@@ -32,14 +34,6 @@ constexpr float kClipBpm = 110;
 constexpr int32_t kBallOrder = 410;
 // A missed answer this close to a prompt is the wren still talking, not a silence.
 constexpr float kTalkingOver = 0.5f;
-
-void SetActive(Component* component, bool active) {
-    if (component != nullptr) component->Object()->SetActive(active);
-}
-
-void SetShown(SpriteRenderer* picture, bool shown) {
-    if (picture != nullptr) picture->SetEnabled(shown);
-}
 
 bool Contains(const std::vector<float>& beats, float beat) {
     return std::find(beats.begin(), beats.end(), beat) != beats.end();

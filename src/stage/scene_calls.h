@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "platform/anim/anim.h"
+#include "platform/gfx/sprite_renderer.h"
 #include "platform/scene/scene.h"
 
 namespace lumo::scene_calls {
@@ -23,6 +24,16 @@ inline void SetVolume(LumoSound* sound, float volume) {
 
 inline void SetActive(SceneObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
+}
+
+// The object the component is on.
+inline void SetActive(Component* component, bool active) {
+    if (component != nullptr) component->Object()->SetActive(active);
+}
+
+// The picture alone, its object staying active.
+inline void SetShown(SpriteRenderer* picture, bool shown) {
+    if (picture != nullptr) picture->SetEnabled(shown);
 }
 
 inline void SetX(SceneObject* object, float x) {

@@ -26,6 +26,8 @@ namespace {
 
 using scene_calls::Play;
 using scene_calls::Put;
+using scene_calls::SetActive;
+using scene_calls::SetShown;
 using scene_calls::SetSpeed;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -35,14 +37,6 @@ constexpr float kQuietMissA = 107;
 constexpr float kQuietMissB = 154.5f;
 // The ball clips are drawn for the stage's own tempo.
 constexpr float kBallClipBpm = 110;
-
-void SetActive(Component* component, bool active) {
-    if (component != nullptr) component->Object()->SetActive(active);
-}
-
-void SetShown(SpriteRenderer* picture, bool shown) {
-    if (picture != nullptr) picture->SetEnabled(shown);
-}
 
 bool Contains(const std::vector<float>& beats, float beat) {
     return std::find(beats.begin(), beats.end(), beat) != beats.end();

@@ -317,13 +317,8 @@ StepRoutine DozederAdadoviTutorial::QueueMatchPhoto(PhotoScript* photo) {
 }
 
 PhotoScript* DozederAdadoviTutorial::GetPhoto(bool matchNow) {
-    PhotoScript* photo = nullptr;
-    {
-        std::lock_guard lock(pressLock_);
-        if (photos.empty()) return nullptr;
-        photo = photos[static_cast<size_t>(photoIndex_)];
-        photoIndex_ = (photoIndex_ + 1) % static_cast<int32_t>(photos.size());
-    }
+    PhotoScript* photo = da::TakeNextPhoto(photos, photoIndex_, pressLock_);
+    if (photo == nullptr) return nullptr;
     if (matchNow) {
         da::MatchBackground(*this, photo);
     } else {

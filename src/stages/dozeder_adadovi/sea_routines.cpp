@@ -123,4 +123,13 @@ std::optional<Target> TakeMissed(ShotJudge& judge, std::mutex& pressLock,
     return judge.TakeOverdue([&](float b) { return jukebox.IsBeyond(b, window); });
 }
 
+PhotoScript* TakeNextPhoto(const std::vector<PhotoScript*>& photos, int32_t& index,
+                           std::mutex& pressLock) {
+    std::lock_guard lock(pressLock);
+    if (photos.empty()) return nullptr;
+    PhotoScript* photo = photos[static_cast<size_t>(index)];
+    index = (index + 1) % static_cast<int32_t>(photos.size());
+    return photo;
+}
+
 }  // namespace lumo::dozeder_adadovi

@@ -63,4 +63,9 @@ float ArmTargets(const std::vector<Target>& targets, ShotJudge& judge, std::mute
 std::optional<Target> TakeMissed(ShotJudge& judge, std::mutex& pressLock,
                                  const JukeboxScript& jukebox);
 
+// The photo at `index` in the ring, moving the index on, under the press lock (a press on the
+// input thread takes photos too); null for no photos.
+PhotoScript* TakeNextPhoto(const std::vector<PhotoScript*>& photos, int32_t& index,
+                           std::mutex& pressLock);
+
 }  // namespace lumo::dozeder_adadovi

@@ -3,7 +3,9 @@
 #include "engine/engine.h"
 #include "platform/anim/anim.h"
 #include "platform/app/app.h"
+#include "platform/audio/audio.h"
 #include "platform/log/log.h"
+#include "platform/scene/scene.h"
 #include "publisher/ad_manager.h"
 #include "scenes/flow/flow.h"
 #include "scenes/settings/settings_script.h"
@@ -12,6 +14,7 @@
 #include "timing/timing.h"
 
 #include <exception>
+#include <utility>
 
 namespace lumo {
 
@@ -91,6 +94,20 @@ StepRoutine StoryConductor::Exit(SceneKey scene) {
     if (cameraScript) co_await cameraScript->FadeOut();
     co_await FadeIn();
     co_await LumoSceneManager::LoadSceneAsync(GetApp(), scene, 0.5f);
+}
+
+LumoSound* AddStoryAmbience(Scene& scene, const char* asset) {
+    SceneObject* object = scene.CreateObject("Ambience");
+    LumoSound* ambience = nullptr;
+    if (auto clip = audio::LoadClipAsset(asset)) {
+        LumoSound::Data d;
+        d.audioClip = std::move(clip);
+        d.bus = Bus::Music;
+        d.loop = true;
+        ambience = object->AddComponent<LumoSound>(d);
+    }
+    object->AddComponent<VolumeFader>();
+    return ambience;
 }
 
 }  // namespace lumo

@@ -16,6 +16,7 @@ class AnimatorComponent;
 class CameraScript;
 class Dialogue;
 class LumoSound;
+class Scene;
 class TextLabel;
 
 class StoryConductor : public LumoBehaviour {
@@ -61,5 +62,10 @@ protected:
 
     bool leaving_ = false;
 };
+
+// The "Ambience" object a story tutorial fades in under its dialogue: the looping sound from
+// `asset` on the music bus, with its fader. Null sound (the object still made) when the asset
+// cannot be loaded.
+LumoSound* AddStoryAmbience(Scene& scene, const char* asset);
 
 }  // namespace lumo

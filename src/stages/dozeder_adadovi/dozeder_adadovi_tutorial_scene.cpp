@@ -1,7 +1,6 @@
 // The sea tutorial's scene: the practice bay with its own backing and ambience, the overlay,
 // the dialogue box, the tutorial script and the conductor.
 #include "engine/engine.h"
-#include "platform/audio/audio.h"
 #include "platform/gfx/gfx.h"
 #include "platform/scene/scene.h"
 #include "scenes/flow/flow.h"
@@ -18,16 +17,7 @@ namespace lumo::dozeder_adadovi {
 void BuildDozederAdadoviTutorial(Scene& scene) {
     Bay bay = BuildBay(scene, true);
 
-    SceneObject* ambienceObject = scene.CreateObject("Ambience");
-    LumoSound* ambience = nullptr;
-    if (auto clip = audio::LoadClipAsset("audio/dozeder_adadovi/tutorial_ambience.wav")) {
-        LumoSound::Data d;
-        d.audioClip = std::move(clip);
-        d.bus = Bus::Music;
-        d.loop = true;
-        ambience = ambienceObject->AddComponent<LumoSound>(d);
-    }
-    ambienceObject->AddComponent<VolumeFader>();
+    LumoSound* ambience = AddStoryAmbience(scene, "audio/dozeder_adadovi/tutorial_ambience.wav");
 
     Camera* camera = scene.Find("Main Camera", true)->GetComponent<Camera>();
     UiCanvasDef canvasDef;

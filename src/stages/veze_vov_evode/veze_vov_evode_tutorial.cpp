@@ -146,16 +146,7 @@ void BuildVezeVovEvodeTutorial(Scene& scene) {
             music->audioClip = std::move(clip);
         }
     }
-    SceneObject* ambienceObject = scene.CreateObject("Ambience");
-    LumoSound* ambience = nullptr;
-    if (auto clip = audio::LoadClipAsset("audio/veze_vov_evode/tutorial_ambience.wav")) {
-        LumoSound::Data d;
-        d.audioClip = std::move(clip);
-        d.bus = Bus::Music;
-        d.loop = true;
-        ambience = ambienceObject->AddComponent<LumoSound>(d);
-    }
-    ambienceObject->AddComponent<VolumeFader>();
+    LumoSound* ambience = AddStoryAmbience(scene, "audio/veze_vov_evode/tutorial_ambience.wav");
 
     UiCanvasDef canvasDef;
     canvasDef.name = "Dialogue UI";
